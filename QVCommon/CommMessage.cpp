@@ -1,0 +1,30 @@
+#include "CommMessage.h"
+
+#include "Exception.h"
+#include "TimeSource.h"
+
+TCommMessage::TCommMessage(TCommBytes data, quint8 address)
+    : TimeStamp(ToTimeStamp(TTimeSource::Current().Now())), Address(address), Data(std::move(data))
+{
+}
+
+void TByteQueue::PushBytes(const TCommBytes& bytes)
+{
+    FBytes.insert(FBytes.end(), bytes.cbegin(), bytes.cend());
+}
+
+quint8 TByteQueue::Pop()
+{
+    Assert(NotEmpty(), "Pop from an empty byte queue", "QVCommon/CommMessage");
+    const quint8 byte = FBytes.front();
+    FBytes.pop_front();
+    return byte;
+}
+
+TCommBytes TByteQueue::PopAll()
+{
+    TCommBytes bytes(Count(), Qt::Uninitialized);
+    std::copy(FBytes.cbegin(), FBytes.cend(), bytes.begin());
+    FBytes.clear();
+    return bytes;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DateTime.h"
+
+#include <QByteArray>
+
+#include <deque>
+
+// Bytes on a link. Copies share storage until one is changed, and nothing
+// changes an array after handing it on.
+using TCommBytes = QByteArray;
+
+// One message exchanged with a link head: created once, never changed.
+class TCommMessage {
+public:
+    explicit TCommMessage(TCommBytes data, quint8 address = 0);
+
+    // Local date and time at which the message was created.
+    const TTimeStamp TimeStamp;
+    // Header byte of standard and future frames; 0 in messages we build.
+    const quint8 Address;
+    const TCommBytes Data;
+};
+
+// First-in, first-out byte buffer for assembling and holding frames.
+class TByteQueue {
+public:
+    void Push(quint8 byte) { FBytes.push_back(byte); }
+    // Only the low eight bits count.
+    void Push(int value) { Push(static_cast<quint8>(value)); }
+    void Push(char value) { Push(static_cast<quint8>(value)); }
+    void PushBytes(const TCommBytes& bytes);
+    // The queue must not be empty: ask NotEmpty first.
+    quint8 Pop();
+    TCommBytes PopAll();
+
+    int Count() const { return static_cast<int>(FBytes.size()); }
+    bool NotEmpty() const { return !FBytes.empty(); }
+
+private:
+    std::deque<quint8> FBytes;
+};

@@ -1,0 +1,98 @@
+#include "Crypter.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+constexpr int MaxLength = 255;
+constexpr int GeneratedKeyLength = 15;
+
+} // namespace
+
+TCrypter::TCrypter(QObject* parent, const TCipherTable& table)
+    : QObject(parent), FTable(table)
+{
+}
+
+bool TCrypter::Execute()
+{
+    if (DataStr.size() > MaxLength || KeyStr.size() > MaxLength)
+        return false;
+    return Action == crEncrypt ? Encrypt() : Decrypt();
+}
+
+bool TCrypter::Encrypt()
+{
+    if (KeyStr.isEmpty()) {
+        KeyStr.resize(GeneratedKeyLength);
+        for (char& byte : KeyStr)
+            byte = static_cast<char>(QRandomGenerator::global()->bounded(255));
+    }
+    if (DataStr.isEmpty())
+        return true;
+    switch (KeyType & 0x7F) {
+    case 0:
+        return true;
+    case 1:
+        Permute(PermutationOrder(static_cast<quint8>(KeyStr[0]), DataStr.size()));
+        XorWithKey();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TCrypter::Decrypt()
+{
+    if (KeyStr.isEmpty()) {
+        // Frames that announce no key are deciphered with the table's start.
+        KeyStr.resize(GeneratedKeyLength);
+        for (int i = 0; i < GeneratedKeyLength; ++i)
+            KeyStr[i] = static_cast<char>(FTable[i]);
+    }
+    if (DataStr.isEmpty())
+        return true;
+    switch (KeyType & 0x7F) {
+    case 0:
+        return true;
+    case 1:
+        XorWithKey();
+        Unpermute(PermutationOrder(static_cast<quint8>(KeyStr[0]), DataStr.size()));
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<int> TCrypter::PermutationOrder(quint8 firstKeyByte, int length) const
+{
+    QList<int> order;
+    order.reserve(length);
+    for (int position = firstKeyByte; order.size() < length; position = (position + 1) & 0xFF) {
+        if (FTable[position] < length)
+            order.append(FTable[position]);
+    }
+    return order;
+}
+
+void TCrypter::Permute(const QList<int>& order)
+{
+    QByteArray out(DataStr.size(), Qt::Uninitialized);
+    for (int j = 0; j < order.size(); ++j)
+        out[j] = DataStr[order[j]];
+    DataStr = out;
+}
+
+void TCrypter::Unpermute(const QList<int>& order)
+{
+    QByteArray out(DataStr.size(), Qt::Uninitialized);
+    for (int j = 0; j < order.size(); ++j)
+        out[order[j]] = DataStr[j];
+    DataStr = out;
+}
+
+void TCrypter::XorWithKey()
+{
+    for (int i = 0; i < DataStr.size(); ++i)
+        DataStr[i] = static_cast<char>(DataStr[i] ^ KeyStr[i % KeyStr.size()]);
+}

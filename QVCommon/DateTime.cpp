@@ -1,0 +1,51 @@
+#include "DateTime.h"
+
+#include <cmath>
+
+namespace {
+
+const QDate dayZero(1899, 12, 30);
+
+} // namespace
+
+// Negative day counts keep the time of day as a positive fraction:
+// -1.25 is 29 Dec 1899, 06:00.
+TTimeStamp DateTimeToTimeStamp(TDateTime value)
+{
+    double days = std::trunc(value);
+    qint64 ms = std::llround(std::fabs(value - days) * MSecsPerDay);
+    if (ms >= MSecsPerDay) {
+        ms -= MSecsPerDay;
+        days += 1; // the next calendar day, whatever the sign
+    }
+    return {static_cast<qint32>(ms), static_cast<qint32>(days) + DateDelta};
+}
+
+TDateTime TimeStampToDateTime(const TTimeStamp& stamp)
+{
+    const double days = stamp.Date - DateDelta;
+    const double fraction = static_cast<double>(stamp.Time) / MSecsPerDay;
+    return days < 0 ? days - fraction : days + fraction;
+}
+
+TTimeStamp ToTimeStamp(const QDateTime& value)
+{
+    return {value.time().msecsSinceStartOfDay(),
+            static_cast<qint32>(dayZero.daysTo(value.date())) + DateDelta};
+}
+
+QDateTime FromTimeStamp(const TTimeStamp& stamp)
+{
+    return QDateTime(dayZero.addDays(stamp.Date - DateDelta),
+                     QTime::fromMSecsSinceStartOfDay(stamp.Time));
+}
+
+TDateTime ToDateTime(const QDateTime& value)
+{
+    return TimeStampToDateTime(ToTimeStamp(value));
+}
+
+QDateTime FromDateTime(TDateTime value)
+{
+    return FromTimeStamp(DateTimeToTimeStamp(value));
+}

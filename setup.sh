@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine and builds the programs.
+#   ./setup.sh run    install what is missing, build a Release build, start ZentrelPC
+#   ./setup.sh test   install what is missing, build the test build, run every test
+#   ./setup.sh bench  install what is missing, build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake ninja-build g++ gettext fonts-dejavu-core
+          qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev)
+
+install_missing() {
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+case "${1:-}" in
+run)
+    install_missing "${packages[@]}"
+    cmake --preset release
+    cmake --build --preset release
+    exec build/release/bin/ZentrelPC "${@:2}"
+    ;;
+test)
+    install_missing "${packages[@]}"
+    cmake --preset test
+    cmake --build --preset test
+    exec ctest --preset test
+    ;;
+bench)
+    install_missing "${packages[@]}" libbenchmark-dev
+    cmake --preset bench
+    cmake --build --preset bench
+    for program in build/bench/bin/bench_*; do
+        "$program"
+    done
+    ;;
+*)
+    sed -n '2,6p' "$0"
+    exit 2
+    ;;
+esac

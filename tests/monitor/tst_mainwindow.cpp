@@ -1,0 +1,36 @@
+#include "AboutDlg.h"
+#include "MainWindow.h"
+#include "Vendorize.h"
+#include "VerInfo.h"
+
+#include <QTest>
+
+// The monitor's main window: caption and about box from branding and version.
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void caption_isVendorAndProgram()
+    {
+        TQvDataModule vendors;
+        const TVerInfoRes version(QStringLiteral(":/version/ZentrelPC.ver"));
+        TfrmMain window(version);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Corvane ZentrelPC"));
+    }
+
+    void aboutBox_showsCaptionFileVersionAndFlags()
+    {
+        TQvDataModule vendors;
+        const TVerInfoRes version(QStringLiteral(":/version/ZentrelPC.ver"));
+        TfrmMain window(version);
+        const TAboutBoxDlg& box = *window.AboutBox();
+        QCOMPARE(box.ProductName, QStringLiteral("Corvane ZentrelPC"));
+        QCOMPARE(box.WCaption, QStringLiteral("About Corvane ZentrelPC"));
+        QCOMPARE(box.Version, QStringLiteral("Version ") + version.FileVersion());
+        QVERIFY(box.Copyright.contains(QStringLiteral("Corvane")));
+        // The test build is a debug build.
+        QCOMPARE(box.Comments, QStringLiteral("Flags: [Debug]"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
