@@ -18,50 +18,44 @@ bool TCrypter::Execute()
 {
     if (DataStr.size() > MaxLength || KeyStr.size() > MaxLength)
         return false;
-    return Action == crEncrypt ? Encrypt() : Decrypt();
-}
-
-bool TCrypter::Encrypt()
-{
-    if (KeyStr.isEmpty()) {
-        KeyStr.resize(GeneratedKeyLength);
-        for (char& byte : KeyStr)
-            byte = static_cast<char>(QRandomGenerator::global()->bounded(255));
-    }
+    if (KeyStr.isEmpty())
+        KeyStr = Action == crEncrypt ? RandomKey() : DefaultKey();
     if (DataStr.isEmpty())
         return true;
     switch (KeyType & 0x7F) {
     case 0:
         return true;
-    case 1:
-        Permute(PermutationOrder(static_cast<quint8>(KeyStr[0]), DataStr.size()));
-        XorWithKey();
+    case 1: {
+        const QList<int> order = PermutationOrder(static_cast<quint8>(KeyStr[0]), DataStr.size());
+        if (Action == crEncrypt) {
+            Permute(order);
+            XorWithKey();
+        } else {
+            XorWithKey();
+            Unpermute(order);
+        }
         return true;
+    }
     default:
         return false;
     }
 }
 
-bool TCrypter::Decrypt()
+QByteArray TCrypter::RandomKey()
 {
-    if (KeyStr.isEmpty()) {
-        // Frames that announce no key are deciphered with the table's start.
-        KeyStr.resize(GeneratedKeyLength);
-        for (int i = 0; i < GeneratedKeyLength; ++i)
-            KeyStr[i] = static_cast<char>(FTable[i]);
-    }
-    if (DataStr.isEmpty())
-        return true;
-    switch (KeyType & 0x7F) {
-    case 0:
-        return true;
-    case 1:
-        XorWithKey();
-        Unpermute(PermutationOrder(static_cast<quint8>(KeyStr[0]), DataStr.size()));
-        return true;
-    default:
-        return false;
-    }
+    QByteArray key(GeneratedKeyLength, Qt::Uninitialized);
+    for (char& byte : key)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(255));
+    return key;
+}
+
+// Frames that announce no key are deciphered with the table's start.
+QByteArray TCrypter::DefaultKey() const
+{
+    QByteArray key(GeneratedKeyLength, Qt::Uninitialized);
+    for (int i = 0; i < GeneratedKeyLength; ++i)
+        key[i] = static_cast<char>(FTable[i]);
+    return key;
 }
 
 QList<int> TCrypter::PermutationOrder(quint8 firstKeyByte, int length) const

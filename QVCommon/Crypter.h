@@ -29,8 +29,8 @@ public:
     QList<int> PermutationOrder(quint8 firstKeyByte, int length) const;
 
 private:
-    bool Encrypt();
-    bool Decrypt();
+    static QByteArray RandomKey();
+    QByteArray DefaultKey() const;
     void Permute(const QList<int>& order);
     void Unpermute(const QList<int>& order);
     void XorWithKey();

@@ -1,47 +1,25 @@
 #include "Application.h"
-#include "CipherTable.h"
 #include "CommandLine.h"
 #include "FormMain.h"
+#include "ProgramStart.h"
 #include "Vendorize.h"
-#include "VerInfo.h"
-
-#include <QMessageBox>
-#include <QSettings>
-
-#include <cstdio>
-
-namespace {
-
-const QString versionResource = QStringLiteral(":/version/ZentrelPAC.ver");
-
-} // namespace
 
 int main(int argc, char** argv)
 {
+    const auto version = ProgramStart::ReadVersion(QStringLiteral("ZentrelPAC"));
+    if (!version)
+        return 1;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Configures proxy agents of free-space optical links."));
-    QString nameAndVersion;
-    try {
-        nameAndVersion = QStringLiteral("ZentrelPAC ") + TVerInfoRes(versionResource).ProductVersion();
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    if (const auto exitCode = ParseCommandLine(parser, argc, argv, nameAndVersion))
+    if (const auto exitCode = ParseCommandLine(parser, argc, argv, QStringLiteral("ZentrelPAC ") + version->ProductVersion()))
         return *exitCode;
 
     TApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("QV"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/QVCommon/program-icon.svg")));
-    const QString cipherFault =
-        TCipherTable::InstallConfigured(QSettings().value(QStringLiteral("CipherTable")).toString());
+    const QString cipherFault = ProgramStart::PrepareApplication();
 
     TQvDataModule vendors;
-    const TVerInfoRes version(versionResource);
-    TFormMain mainWindow(version);
+    TFormMain mainWindow(*version);
     mainWindow.show();
-    if (!cipherFault.isEmpty())
-        QMessageBox::warning(&mainWindow, TFormMain::Caption(), cipherFault);
-
+    ProgramStart::ReportCipherFault(&mainWindow, cipherFault);
     return app.exec();
 }
