@@ -1,0 +1,160 @@
+#include "SerialPort.h"
+
+#include "Translation.h"
+
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+
+ESerialPort Failure(TPortFailure failure, const QString& device, const QString& detail)
+{
+    return ESerialPort(failure, Tr("Cannot open %1: %2").arg(device, detail));
+}
+
+TPortFailure FailureOf(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return pfInvalidPort;
+    case QSerialPort::OpenError:
+        return pfAlreadyOpen;
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+        return pfInputOutput;
+    case QSerialPort::UnsupportedOperationError:
+        return pfInvalidSetting;
+    default:
+        return pfOther;
+    }
+}
+
+} // namespace
+
+TSerialPort::TSerialPort(QObject* parent)
+    : QObject(parent)
+{
+    connect(&FPort, &QSerialPort::readyRead, this, [this] {
+        if (OnRxChar)
+            OnRxChar(*this, FPort.bytesAvailable());
+    });
+    connect(&FPort, &QSerialPort::errorOccurred, this, &TSerialPort::HandleError);
+}
+
+TSerialPort::~TSerialPort() = default;
+
+QString TSerialPort::DeviceName() const
+{
+    return DeviceOverride.isEmpty() ? SerialPorts::DeviceFor(PortNumber) : DeviceOverride;
+}
+
+void TSerialPort::Open()
+{
+    const QString device = DeviceName();
+    const QString name = device.isEmpty() ? QStringLiteral("COM%1").arg(PortNumber) : device;
+    if (FPort.isOpen())
+        throw Failure(pfAlreadyOpen, name, Tr("the port is already open"));
+    if (device.isEmpty())
+        throw Failure(pfInvalidPort, name, Tr("no such serial port"));
+    FPort.setPortName(device);
+    if (!FPort.open(QIODevice::ReadWrite))
+        throw Failure(FailureOf(FPort.error()), name, FPort.errorString());
+    // Settings after opening, so that each failure can be told apart.
+    const auto check = [&](bool ok, TPortFailure failure) {
+        if (!ok) {
+            const QString detail = FPort.errorString();
+            FPort.close();
+            throw Failure(failure, name, detail);
+        }
+    };
+    check(FPort.setBaudRate(BaudRate), pfInvalidBaudRate);
+    check(FPort.setDataBits(QSerialPort::Data8), pfInvalidByteSize);
+    check(FPort.setParity(QSerialPort::NoParity) && FPort.setStopBits(QSerialPort::OneStop) &&
+              FPort.setFlowControl(QSerialPort::NoFlowControl),
+          pfInvalidSetting);
+    // Pseudo-terminals have no modem lines; that is no reason to refuse them.
+    FPort.setDataTerminalReady(true);
+    FPort.setRequestToSend(true);
+    FPort.clearError();
+}
+
+void TSerialPort::Close()
+{
+    if (FPort.isOpen())
+        FPort.close();
+}
+
+void TSerialPort::Write(const QByteArray& bytes)
+{
+    if (FPort.isOpen())
+        FPort.write(bytes);
+}
+
+void TSerialPort::Flush()
+{
+    if (FPort.isOpen())
+        FPort.clear(QSerialPort::AllDirections);
+}
+
+bool TSerialPort::CarrierDetect()
+{
+    return FPort.isOpen() && (FPort.pinoutSignals() & QSerialPort::DataCarrierDetectSignal);
+}
+
+void TSerialPort::HandleError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+        if (!FPort.isOpen())
+            return;
+        // The device is gone or failing: stop at the first error.
+        FPort.clearError();
+        FPort.close();
+        if (OnLineError)
+            OnLineError(*this, error, true);
+        return;
+    default:
+        return;
+    }
+}
+
+QString SerialPorts::DeviceFor(int number)
+{
+    const QString key = QStringLiteral("COM%1").arg(number);
+    const QString fromEnvironment = qEnvironmentVariable(qPrintable(QStringLiteral("ZENTREL_") + key));
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString fromSettings = QSettings().value(QStringLiteral("ComPorts/") + key).toString();
+    if (!fromSettings.isEmpty())
+        return fromSettings;
+    QStringList devices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        devices.append(info.systemLocation());
+    std::sort(devices.begin(), devices.end());
+    return number >= 1 && number <= devices.size() ? devices[number - 1] : QString();
+}
+
+QString SerialPorts::Label(int number)
+{
+    const QString device = DeviceFor(number);
+    const QString com = QStringLiteral("COM%1").arg(number);
+    if (device.isEmpty())
+        return com;
+    const QString shortName = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : QFileInfo(device).fileName();
+    return QStringLiteral("%1 (%2)").arg(com, shortName);
+}
+
+bool SerialPorts::CanOpen(int number)
+{
+    const QString device = DeviceFor(number);
+    if (device.isEmpty())
+        return false;
+    QSerialPort probe(device);
+    return probe.open(QIODevice::ReadWrite);
+}
