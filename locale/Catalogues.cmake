@@ -1,50 +1,76 @@
-# Extracts the translatable texts and either merges them into the catalogues
-# (MODE=update) or checks that the LANGUAGE catalogue translates all of them
-# (MODE=check). The configurator's own texts stay English and are not listed.
+# Extracts the translatable texts of each source folder and either merges
+# them into that folder's catalogues (MODE=update) or checks that the
+# LANGUAGE catalogue of every folder translates all of them (MODE=check).
+# Catalogues: locale/<domain>/<language>/<folder>.po, one file per folder so
+# that work in different folders never touches the same catalogue. The
+# configurator's own texts stay English and are not listed.
 
 set(source_dirs QVCommon QVConnection QVDevice linkhead logging monitor)
 set(domains default vendor)
 set(keywords_default --keyword=Tr --keyword=TrNoop)
 set(keywords_vendor --keyword=VendorTr)
 
-set(sources "")
+set(failures "")
 foreach(dir IN LISTS source_dirs)
-  file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${dir}/*.cpp" "${SOURCE_DIR}/${dir}/*.h")
-  list(APPEND sources ${found})
-endforeach()
-list(SORT sources)
-
-foreach(domain IN LISTS domains)
-  set(pot "${WORK_DIR}/${domain}.pot")
-  execute_process(
-    COMMAND ${XGETTEXT} --language=C++ --from-code=UTF-8 --keyword ${keywords_${domain}}
-            --add-comments=TRANSLATORS: --sort-by-file --no-wrap --package-name=Zentrel
-            --output=${pot} ${sources}
-    WORKING_DIRECTORY "${SOURCE_DIR}"
-    RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "xgettext failed for domain ${domain}")
+  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${dir}/*.cpp" "${SOURCE_DIR}/${dir}/*.h")
+  if(NOT sources)
+    continue()
   endif()
-  if(NOT EXISTS "${pot}")
-    continue() # no texts in this domain
-  endif()
-
-  if(MODE STREQUAL "update")
-    file(COPY_FILE "${pot}" "${SOURCE_DIR}/locale/${domain}/${domain}.pot")
-    file(GLOB catalogues "${SOURCE_DIR}/locale/${domain}/*.po")
-    foreach(po IN LISTS catalogues)
-      execute_process(COMMAND ${MSGMERGE} --quiet --update --backup=none --no-wrap --no-fuzzy-matching "${po}" "${pot}"
-                      RESULT_VARIABLE failed)
-      if(failed)
-        message(FATAL_ERROR "msgmerge failed for ${po}")
-      endif()
-    endforeach()
-  elseif(MODE STREQUAL "check" AND domain STREQUAL "default")
-    # Product names in the vendor domain are the same in every language.
-    execute_process(COMMAND ${MSGCMP} "${SOURCE_DIR}/locale/${domain}/${LANGUAGE}.po" "${pot}"
-                    RESULT_VARIABLE failed)
+  list(SORT sources)
+  foreach(domain IN LISTS domains)
+    set(pot "${WORK_DIR}/${domain}-${dir}.pot")
+    file(REMOVE "${pot}")
+    execute_process(
+      COMMAND ${XGETTEXT} --language=C++ --from-code=UTF-8 --keyword ${keywords_${domain}}
+              --add-comments=TRANSLATORS: --sort-by-file --no-wrap --package-name=Zentrel
+              --output=${pot} ${sources}
+      WORKING_DIRECTORY "${SOURCE_DIR}"
+      RESULT_VARIABLE failed)
     if(failed)
-      message(FATAL_ERROR "locale/${domain}/${LANGUAGE}.po lacks translations (listed above); run the update-catalogues target and translate them")
+      message(FATAL_ERROR "xgettext failed for ${dir}, domain ${domain}")
     endif()
-  endif()
+    if(NOT EXISTS "${pot}")
+      continue() # no texts of this domain in this folder
+    endif()
+
+    if(MODE STREQUAL "update")
+      file(MAKE_DIRECTORY "${SOURCE_DIR}/locale/${domain}/templates")
+      file(COPY_FILE "${pot}" "${SOURCE_DIR}/locale/${domain}/templates/${dir}.pot")
+      file(GLOB languages LIST_DIRECTORIES true "${SOURCE_DIR}/locale/${domain}/*")
+      foreach(language_dir IN LISTS languages)
+        get_filename_component(language "${language_dir}" NAME)
+        if(NOT IS_DIRECTORY "${language_dir}" OR language STREQUAL "templates")
+          continue()
+        endif()
+        set(po "${language_dir}/${dir}.po")
+        if(NOT EXISTS "${po}")
+          file(READ "${pot}" template)
+          string(REPLACE "\"Language: \\n\"" "\"Language: ${language}\\n\"" template "${template}")
+          string(REPLACE "charset=CHARSET" "charset=UTF-8" template "${template}")
+          file(WRITE "${po}" "${template}")
+        endif()
+        execute_process(COMMAND ${MSGMERGE} --quiet --update --backup=none --no-wrap --no-fuzzy-matching "${po}" "${pot}"
+                        RESULT_VARIABLE failed)
+        if(failed)
+          message(FATAL_ERROR "msgmerge failed for ${po}")
+        endif()
+      endforeach()
+    elseif(MODE STREQUAL "check" AND domain STREQUAL "default")
+      # Product names in the vendor domain are the same in every language.
+      set(po "${SOURCE_DIR}/locale/${domain}/${LANGUAGE}/${dir}.po")
+      if(NOT EXISTS "${po}")
+        list(APPEND failures "${po} is missing")
+        continue()
+      endif()
+      execute_process(COMMAND ${MSGCMP} "${po}" "${pot}" RESULT_VARIABLE failed)
+      if(failed)
+        list(APPEND failures "${po} lacks translations (listed above)")
+      endif()
+    endif()
+  endforeach()
 endforeach()
+
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "${text}\nBuild the update-catalogues target and translate what is new.")
+endif()
