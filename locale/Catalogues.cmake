@@ -5,7 +5,13 @@
 # that work in different folders never touches the same catalogue. The
 # configurator's own texts stay English and are not listed.
 
+# FOLDERS narrows the work to some folders (a list separated by ";" or ",").
 set(source_dirs QVCommon QVConnection QVDevice linkhead logging monitor)
+if(FOLDERS)
+  string(REPLACE "," ";" FOLDERS "${FOLDERS}")
+  string(REPLACE ";" "|" pattern "${FOLDERS}")
+  list(FILTER source_dirs INCLUDE REGEX "^(${pattern})$")
+endif()
 set(domains default vendor)
 set(keywords_default --keyword=Tr --keyword=TrNoop)
 set(keywords_vendor --keyword=VendorTr)
@@ -34,12 +40,10 @@ foreach(dir IN LISTS source_dirs)
     endif()
 
     if(MODE STREQUAL "update")
-      file(MAKE_DIRECTORY "${SOURCE_DIR}/locale/${domain}/templates")
-      file(COPY_FILE "${pot}" "${SOURCE_DIR}/locale/${domain}/templates/${dir}.pot")
       file(GLOB languages LIST_DIRECTORIES true "${SOURCE_DIR}/locale/${domain}/*")
       foreach(language_dir IN LISTS languages)
         get_filename_component(language "${language_dir}" NAME)
-        if(NOT IS_DIRECTORY "${language_dir}" OR language STREQUAL "templates")
+        if(NOT IS_DIRECTORY "${language_dir}")
           continue()
         endif()
         set(po "${language_dir}/${dir}.po")
