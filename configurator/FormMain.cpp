@@ -1,6 +1,7 @@
 #include "FormMain.h"
 
 #include "AboutDlg.h"
+#include "Translation.h"
 #include "Vendorize.h"
 #include "VerInfo.h"
 
@@ -27,10 +28,11 @@ QString TFormMain::Caption()
 
 void TFormMain::CreateMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("&Exit"), this, &QWidget::close)->setObjectName(QStringLiteral("Exit1"));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("&About"), this, [this] { FAbout->Execute(); })
+    // The configurator loads no catalogues, so its texts stay English.
+    QMenu* file = menuBar()->addMenu(Tr("&File"));
+    file->addAction(Tr("&Exit"), this, &QWidget::close)->setObjectName(QStringLiteral("Exit1"));
+    QMenu* help = menuBar()->addMenu(Tr("&Help"));
+    help->addAction(Tr("&About"), this, [this] { FAbout->Execute(); })
         ->setObjectName(QStringLiteral("About1"));
 }
 
@@ -40,5 +42,5 @@ void FillAboutBox(TAboutBoxDlg& box, const TVerInfoRes& version)
     box.ProductName = vendor.managerPacName;
     box.Version = version.ProductVersion();
     box.Copyright = vendor.copyright;
-    box.Comments = vendor.managerName + QStringLiteral(" Proxy Agent Configurator");
+    box.Comments = vendor.managerName + Tr(" Proxy Agent Configurator");
 }
