@@ -4,11 +4,31 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 
 namespace {
 
 std::optional<TCipherTable> installed;
+
+bool AllOf(QByteArrayView digits, bool (*isDigit)(char))
+{
+    return !digits.isEmpty() && digits.size() <= 4 && std::all_of(digits.begin(), digits.end(), isDigit);
+}
+
+// Decimal, or hex after 0x; anything else (signs, blanks, a second prefix)
+// gives a value out of range.
+uint ParseNumber(const QByteArray& word)
+{
+    const auto isDecimal = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (word.startsWith("0x") || word.startsWith("0X")) {
+        const QByteArrayView digits = QByteArrayView(word).sliced(2);
+        return AllOf(digits, isHex) ? word.mid(2).toUInt(nullptr, 16) : 256;
+    }
+    return AllOf(word, isDecimal) ? word.toUInt() : 256;
+}
 
 QString Fault(const QString& fileName, const QString& fault)
 {
@@ -30,10 +50,8 @@ TCipherTable TCipherTable::Parse(const QByteArray& text, const QString& fileName
         for (const QByteArray& word : line.simplified().split(' ')) {
             if (word.isEmpty())
                 continue;
-            bool ok = false;
-            const bool hex = word.startsWith("0x") || word.startsWith("0X");
-            const uint value = hex ? word.mid(2).toUInt(&ok, 16) : word.toUInt(&ok, 10);
-            if (!ok || (hex && word.size() == 2) || value > 255)
+            const uint value = ParseNumber(word);
+            if (value > 255)
                 throw ECipherTable(Fault(fileName, Tr("line %1: \"%2\" is not a number from 0 to 255")
                                                        .arg(lineNumber)
                                                        .arg(QString::fromUtf8(word))));

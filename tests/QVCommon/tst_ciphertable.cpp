@@ -55,6 +55,8 @@ private Q_SLOTS:
         QTest::newRow("out of range") << QByteArray("256") << QStringLiteral("line 1: \"256\" is not a number from 0 to 255");
         QTest::newRow("word") << QByteArray("1 two") << QStringLiteral("line 1: \"two\" is not a number from 0 to 255");
         QTest::newRow("bare prefix") << QByteArray("0x") << QStringLiteral("line 1: \"0x\" is not a number from 0 to 255");
+        QTest::newRow("double prefix") << QByteArray("0x0x1F") << QStringLiteral("line 1: \"0x0x1F\" is not a number from 0 to 255");
+        QTest::newRow("sign") << QByteArray("+1") << QStringLiteral("line 1: \"+1\" is not a number from 0 to 255");
         QTest::newRow("negative") << QByteArray("-1") << QStringLiteral("line 1: \"-1\" is not a number from 0 to 255");
         QTest::newRow("empty") << QByteArray() << QStringLiteral("0 numbers instead of 256");
     }
