@@ -1,0 +1,76 @@
+#pragma once
+
+#include "CommMessage.h"
+
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+// Turns messages into the bytes of one frame and received bytes back into
+// messages, and tells which kind of link head sent them. No format escapes
+// its data, so after any error the parser hunts for the next start byte.
+class TFramer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint32 NoDeviceClass = 254;
+
+    explicit TFramer(QObject* owner = nullptr);
+    ~TFramer() override;
+
+    // Notifications; each handler gets the framer as sender.
+    std::function<void(TFramer&)> onBadFrame;
+    std::function<void(TFramer&)> onGoodFrame;
+    std::function<void(TFramer&)> onDeviceClassChange;
+
+    qint32 DeviceClass() const { return FDeviceClass; }
+    qint32 DeviceSubclass() const { return FDeviceSubclass; }
+
+    // The complete frame for the message. A message too long for the
+    // frame's length byte gives an empty array: nothing may be sent.
+    virtual TCommBytes Frame(const TCommMessage& message) = 0;
+    std::unique_ptr<TCommMessage> CreateMessage(const TCommBytes& bytes) const;
+    // Feeds received bytes in order; may queue messages and notify before it
+    // returns. Never throws on bad input.
+    virtual void Receive(const TCommBytes& bytes) = 0;
+
+    bool HasMessage() const { return !FMessages.empty(); }
+    // The oldest waiting message, or null; the caller owns it.
+    std::unique_ptr<TCommMessage> NextMessage();
+    void ClearMessages() { FMessages.clear(); }
+
+    // Notifies only when class or subclass really changes.
+    void SetDeviceClass(qint32 deviceClass, qint32 deviceSubclass);
+    // Drops a broken frame: back to hunting, class withdrawn, then onBadFrame.
+    void Reset();
+
+protected:
+    virtual void DoGoodFrame();
+    virtual void DoBadFrame();
+    virtual void DoDeviceClassChange();
+
+    void QueueMessage(const TCommBytes& data, quint8 address = 0);
+
+    // Receive state shared by the three formats; each format numbers its own
+    // states from Hunt on.
+    static constexpr int Hunt = 1;
+    int FState = Hunt;
+    int FSum = 0;
+    int FLength = 0;
+    TByteQueue FBody;
+
+private:
+    qint32 FDeviceClass = NoDeviceClass;
+    qint32 FDeviceSubclass = 0;
+    std::deque<std::unique_ptr<TCommMessage>> FMessages;
+};
+
+// Frame kinds as the connection indexes its framers.
+enum TFramerKind { fkStandard = 0, fkBasic = 1, fkFuture = 2 };
+
+class TFramerFactory {
+public:
+    // Null for an unknown kind.
+    static TFramer* CreateFramer(QObject* owner, int kind);
+};

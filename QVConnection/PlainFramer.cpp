@@ -1,0 +1,90 @@
+#include "PlainFramer.h"
+
+#include "ConnectionLog.h"
+
+namespace {
+
+constexpr quint8 Start = 0x68;
+constexpr quint8 End = 0xFF;
+
+enum { Address = 2, Length, Body, Checksum, EndByte };
+
+} // namespace
+
+TPlainFramer::TPlainFramer(QObject* owner, bool withAddress)
+    : TFramer(owner), FWithAddress(withAddress)
+{
+}
+
+TCommBytes TPlainFramer::Frame(const TCommMessage& message)
+{
+    if (message.Data.size() > MaxDataLength) {
+        qCWarning(lcConnection) << "refused to frame a message of" << message.Data.size() << "bytes";
+        return {};
+    }
+    const auto length = static_cast<quint8>(message.Data.size() + 2);
+    TCommBytes frame;
+    frame.reserve(message.Data.size() + 6);
+    frame.append(static_cast<char>(Start));
+    if (FWithAddress)
+        frame.append(static_cast<char>(message.Address));
+    frame.append(static_cast<char>(length));
+    frame.append(message.Data);
+    int sum = 0;
+    for (const char byte : std::as_const(frame))
+        sum += static_cast<quint8>(byte);
+    frame.append(static_cast<char>(sum % 128));
+    frame.append(static_cast<char>(End));
+    return frame;
+}
+
+void TPlainFramer::Receive(const TCommBytes& bytes)
+{
+    for (const char byte : bytes)
+        Step(static_cast<quint8>(byte));
+}
+
+void TPlainFramer::Step(quint8 byte)
+{
+    switch (FState) {
+    case Hunt:
+        if (byte == Start) {
+            FSum = Start;
+            FState = FWithAddress ? Address : Length;
+        }
+        return;
+    case Address:
+        FSum += byte;
+        FState = Length;
+        return;
+    case Length:
+        FLength = byte;
+        FBody.PopAll();
+        FSum += byte;
+        FState = FLength <= 2 ? Checksum : Body;
+        return;
+    case Body:
+        FBody.Push(byte);
+        FSum += byte;
+        if (FBody.Count() >= FLength - 2)
+            FState = Checksum;
+        return;
+    case Checksum:
+        if (byte == FSum % 128)
+            FState = EndByte;
+        else
+            Reset();
+        return;
+    case EndByte:
+        if (byte != End) {
+            Reset();
+            return;
+        }
+        // Back to hunting before anyone hears of the frame, so that a
+        // handler may feed further bytes.
+        FState = Hunt;
+        Accept(FBody.PopAll());
+        DoGoodFrame();
+        return;
+    }
+}

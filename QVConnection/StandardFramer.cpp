@@ -1,0 +1,145 @@
+#include "StandardFramer.h"
+
+#include "ConnectionLog.h"
+#include "Crypter.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+constexpr quint8 Start = 0x68;
+constexpr quint8 End = 0x16;
+constexpr int KeyLength = 15;
+constexpr int HeaderLength = 5; // key length, key type, address, class, subclass
+
+enum { Length1 = 2, Length2, Start2, Length3, Body, Checksum, EndByte };
+
+} // namespace
+
+TStandardFramer::TStandardFramer(QObject* owner)
+    : TStandardFramer(owner, {0x00, 0x80, 0, 0})
+{
+}
+
+TStandardFramer::TStandardFramer(QObject* owner, TSide side)
+    : TFramer(owner), FSide(side), FCrypter(new TCrypter(this))
+{
+}
+
+TCommBytes TStandardFramer::Frame(const TCommMessage& message)
+{
+    if (message.Data.size() > MaxDataLength) {
+        qCWarning(lcConnection) << "refused to frame a message of" << message.Data.size() << "bytes";
+        return {};
+    }
+    TCommBytes key(KeyLength, Qt::Uninitialized);
+    for (char& byte : key)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    FCrypter->Action = crEncrypt;
+    FCrypter->KeyType = keyType;
+    FCrypter->KeyStr = key;
+    FCrypter->DataStr = message.Data;
+    FCrypter->Execute();
+
+    TCommBytes body;
+    body.append(static_cast<char>(0xA0 | KeyLength));
+    body.append(static_cast<char>(FSide.sentMark | keyType));
+    body.append(static_cast<char>(message.Address));
+    body.append(static_cast<char>(FSide.deviceClass));
+    body.append(static_cast<char>(FSide.deviceSubclass));
+    body.append(key);
+    body.append(FCrypter->DataStr);
+
+    const auto length = static_cast<char>(body.size() + 1);
+    int sum = static_cast<quint8>(length);
+    for (const char byte : std::as_const(body))
+        sum += static_cast<quint8>(byte);
+    TCommBytes frame;
+    frame.reserve(body.size() + 7);
+    frame.append(static_cast<char>(Start)).append(length).append(length).append(static_cast<char>(Start)).append(length);
+    frame.append(body);
+    frame.append(static_cast<char>(sum % 256)).append(static_cast<char>(End));
+    return frame;
+}
+
+void TStandardFramer::Receive(const TCommBytes& bytes)
+{
+    for (const char byte : bytes)
+        Step(static_cast<quint8>(byte));
+}
+
+void TStandardFramer::Step(quint8 byte)
+{
+    switch (FState) {
+    case Hunt:
+        if (byte == Start)
+            FState = Length1;
+        return;
+    case Length1:
+        FLength = byte;
+        FState = Length2;
+        return;
+    case Length2:
+        if (byte == FLength)
+            FState = Start2;
+        else
+            Reset();
+        return;
+    case Start2:
+        if (byte == Start)
+            FState = Length3;
+        else
+            Reset();
+        return;
+    case Length3:
+        if (byte != FLength) {
+            Reset();
+            return;
+        }
+        FBody.PopAll();
+        FSum = FLength;
+        FState = FLength >= 2 ? Body : Checksum;
+        return;
+    case Body:
+        FBody.Push(byte);
+        FSum = (FSum + byte) % 256;
+        if (FBody.Count() >= FLength - 1)
+            FState = Checksum;
+        return;
+    case Checksum:
+        if (byte == FSum)
+            FState = EndByte;
+        else
+            Reset();
+        return;
+    case EndByte:
+        if (byte == End)
+            Decode(FBody.PopAll());
+        else
+            Reset();
+        return;
+    }
+}
+
+void TStandardFramer::Decode(const TCommBytes& body)
+{
+    const auto at = [&](int i) { return static_cast<quint8>(body[i]); };
+    const int keyLength = body.isEmpty() ? 0 : at(0) & 0x0F;
+    if (body.size() < HeaderLength + keyLength || (at(0) & 0xF0) != 0xA0 || (at(1) & 0xF0) != FSide.receivedMark) {
+        Reset();
+        return;
+    }
+    FCrypter->Action = crDecrypt;
+    FCrypter->KeyType = at(1) & 0x0F;
+    FCrypter->KeyStr = body.mid(HeaderLength, keyLength);
+    FCrypter->DataStr = body.mid(HeaderLength + keyLength);
+    if (!FCrypter->Execute()) {
+        Reset();
+        return;
+    }
+    // Back to hunting before anyone hears of the frame.
+    FState = Hunt;
+    QueueMessage(FCrypter->DataStr, at(2));
+    SetDeviceClass(at(3), at(4));
+    DoGoodFrame();
+}
