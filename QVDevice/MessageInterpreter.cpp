@@ -1,0 +1,3 @@
+#include "MessageInterpreter.h"
+
+TMessageInterpreter::~TMessageInterpreter() = default;
