@@ -1,0 +1,88 @@
+#include "DataFileReport.h"
+
+#include "Translation.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+
+namespace {
+
+bool Earlier(const TDataRecord& a, const TDataRecord& b)
+{
+    return std::pair(a.Stamp.Date, a.Stamp.Time) < std::pair(b.Stamp.Date, b.Stamp.Time);
+}
+
+QString Line(const char* label, const QString& value)
+{
+    return Tr(label) + QLatin1String(": ") + value + QLatin1Char('\n');
+}
+
+QString Line(const char* label, qint64 value)
+{
+    return Line(label, QString::number(value));
+}
+
+QString CsvField(QString text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+QString DataFileReport::IsoTime(const TTimeStamp& stamp)
+{
+    return FromTimeStamp(stamp).toString(Qt::ISODateWithMs);
+}
+
+QString DataFileReport::Info(const TDataFile& file)
+{
+    if (file.Version != 1 && file.Version != 2) {
+        const QString version = file.Version == 0 ? Tr("none, the file is too short") : QString::number(file.Version);
+        return Line(TrNoop("Version"), version) + Tr("Unknown format: no records were read.") + QLatin1Char('\n');
+    }
+    QString text = Line(TrNoop("Version"), file.Version) + Line(TrNoop("Header"), file.HeaderText);
+    if (file.Version == 2)
+        text += Line(TrNoop("Device class"), file.DeviceClass) + Line(TrNoop("Link head class"), file.LinkHeadClass);
+    text += Line(TrNoop("Records"), file.Records.size());
+    if (!file.Records.isEmpty()) {
+        const auto [first, last] = std::minmax_element(file.Records.cbegin(), file.Records.cend(), Earlier);
+        text += Line(TrNoop("From"), IsoTime(first->Stamp)) + Line(TrNoop("To"), IsoTime(last->Stamp));
+    }
+    if (file.SkippedRecords > 0)
+        text += Line(TrNoop("Records skipped for an alarm level outside 0..3"), file.SkippedRecords);
+    if (file.UnreadBytes > 0)
+        text += Line(TrNoop("Bytes left unread at the end"), file.UnreadBytes);
+    return text;
+}
+
+void TCsvWriter::WriteTitles()
+{
+    WriteRow(Titles());
+}
+
+void TCsvWriter::WriteRecords(const QString& fileName, const TDataFile& file)
+{
+    for (const TDataRecord& record : file.Records)
+        WriteRow(Fields(fileName, record));
+}
+
+QStringList TCsvWriter::Titles()
+{
+    return {QStringLiteral("file"), QStringLiteral("time"), QStringLiteral("power"), QStringLiteral("alarm_level")};
+}
+
+QStringList TCsvWriter::Fields(const QString& fileName, const TDataRecord& record)
+{
+    return {CsvField(fileName), DataFileReport::IsoTime(record.Stamp), QString::number(record.Power),
+            QString::number(record.AlarmLevel)};
+}
+
+void TCsvWriter::WriteRow(const QStringList& fields)
+{
+    FOut->write((fields.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8());
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "DataFileReader.h"
+
+#include <QStringList>
+
+class QIODevice;
+
+namespace DataFileReport {
+
+// What a data file holds, one item per line: version, header text, the
+// classes a version 2 file names, the number of records and their time
+// range, and whatever could not be read.
+QString Info(const TDataFile& file);
+
+// Local time in ISO 8601 with milliseconds, no offset (files store local time).
+QString IsoTime(const TTimeStamp& stamp);
+
+} // namespace DataFileReport
+
+// Writes the records of data files as CSV: a title row, then one row per
+// record. Titles and Fields hold the columns, in the same order. The titles
+// stay English so that exports compare across languages.
+class TCsvWriter {
+public:
+    explicit TCsvWriter(QIODevice* out) : FOut(out) {}
+
+    void WriteTitles();
+    void WriteRecords(const QString& fileName, const TDataFile& file);
+
+private:
+    static QStringList Titles();
+    static QStringList Fields(const QString& fileName, const TDataRecord& record);
+    void WriteRow(const QStringList& fields);
+
+    QIODevice* FOut;
+};

@@ -1,0 +1,137 @@
+#include "DataFileReader.h"
+#include "LogFixtures.h"
+
+#include <QBuffer>
+#include <QTest>
+#include <QtEndian>
+
+using namespace LogFixtures;
+
+namespace {
+
+QByteArray Int32(qint32 value)
+{
+    char bytes[4];
+    qToBigEndian(value, bytes);
+    return QByteArray(bytes, 4);
+}
+
+QByteArray Record(qint32 power, qint32 level, quint8 count = 2)
+{
+    return Int32(731216) + Int32(43200000 + power) + char(count) + Int32(power) + Int32(level);
+}
+
+QByteArray Header(quint8 version, const QByteArray& text)
+{
+    return Int32(qint32(quint32(version) << 24 | quint32(text.size()))) + text;
+}
+
+// "power/level" of each record read, and what was left out.
+QString Summary(const TDataFile& file)
+{
+    QStringList parts;
+    for (const TDataRecord& record : file.Records)
+        parts << QStringLiteral("%1/%2").arg(record.Power).arg(record.AlarmLevel);
+    return parts.join(QLatin1Char(' '));
+}
+
+TDataFile Read(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadDataFile(&buffer);
+}
+
+} // namespace
+
+// The one reader of data files, reading them as the charts do.
+class TestDataFileReader : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void read_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("records");
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<int>("unread");
+        QTest::newRow("version 1") << version1Header + Record(-1, 3) + Record(120, 0) << 1
+                                   << QStringLiteral("-1/3 120/0") << 0 << 0;
+        QTest::newRow("version 2") << version2Header + Record(7, 1) << 2 << QStringLiteral("7/1") << 0 << 0;
+        QTest::newRow("header only") << version2Header << 2 << QString() << 0 << 0;
+        QTest::newRow("one trailing byte ignored") << version1Header + Record(5, 2) + "x" << 1 << QStringLiteral("5/2")
+                                                   << 0 << 1;
+        QTest::newRow("alarm level 7 skipped, next read")
+            << version1Header + Record(1, 7) + Record(2, 0) + Record(3, -1) << 1 << QStringLiteral("2/0") << 2 << 0;
+        QTest::newRow("cut-off record ignored") << version1Header + Record(1, 0) + Record(2, 0).left(10) << 1
+                                                << QStringLiteral("1/0") << 0 << 10;
+        QTest::newRow("count byte disregarded") << version1Header + Record(1, 0, 3) + Record(2, 1, 0) << 1
+                                                << QStringLiteral("1/0 2/1") << 0 << 0;
+        QTest::newRow("empty file") << QByteArray() << 0 << QString() << 0 << 0;
+        QTest::newRow("header word cut off") << QByteArray::fromHex("010000") << 0 << QString() << 0 << 3;
+        QTest::newRow("header text cut off") << version1Header.left(20) << 1 << QString() << 0 << 16;
+        QTest::newRow("unknown version") << Header(3, "Time, x") + Record(1, 0) << 3 << QString() << 0 << 24;
+        QTest::newRow("text without header word") << QByteArray("Time, Free-Space Input Power, Alarm Level, 7")
+                                                  << int('T') << QString() << 0 << 40;
+    }
+    void read()
+    {
+        QFETCH(QByteArray, bytes);
+        const TDataFile file = Read(bytes);
+        QTEST(file.Version, "version");
+        QTEST(Summary(file), "records");
+        QTEST(int(file.SkippedRecords), "skipped");
+        QTEST(int(file.UnreadBytes), "unread");
+    }
+
+    void header_version2_namesClassesByItsLastCharacters()
+    {
+        const TDataFile file = Read(Header(2, "Time, A, B, 8, 5"));
+        QCOMPARE(file.HeaderText, QStringLiteral("Time, A, B, 8, 5"));
+        QCOMPARE(file.DeviceClass, 8);
+        QCOMPARE(file.LinkHeadClass, 5);
+    }
+
+    void header_version2WithoutClassDigits_isConversionError_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two-digit class") << QByteArray("Time, A, B, 2, 10") << QStringLiteral("',' is not a valid integer value.");
+        QTest::newRow("letters") << QByteArray("Time, A, B, x, y") << QStringLiteral("'y' is not a valid integer value.");
+        QTest::newRow("too short") << QByteArray("1") << QStringLiteral("'' is not a valid integer value.");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("'' is not a valid integer value.");
+    }
+    void header_version2WithoutClassDigits_isConversionError()
+    {
+        QFETCH(QByteArray, text);
+        try {
+            Read(Header(2, text));
+            QFAIL("no error");
+        } catch (const EDataFileError& e) {
+            QTEST(e.Message(), "message");
+        }
+    }
+
+    void record_timeStampAndValuesAsStored()
+    {
+        const TDataFile file = Read(version1Header + newYearRecord);
+        QCOMPARE(file.Records.size(), 1);
+        const TDataRecord& record = file.Records.first();
+        QCOMPARE(record.Stamp, (TTimeStamp{43200000, 731216}));
+        QCOMPARE(FromTimeStamp(record.Stamp), QDateTime(QDate(2003, 1, 1), QTime(12, 0)));
+        QCOMPARE(record.Power, -1);
+        QCOMPARE(record.AlarmLevel, 3);
+    }
+
+    void reading_startsAtTheDevicePosition()
+    {
+        QByteArray bytes = "junk" + version1Header + Record(4, 0);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        buffer.seek(4);
+        QCOMPARE(Summary(ReadDataFile(&buffer)), QStringLiteral("4/0"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDataFileReader)
+#include "tst_datafilereader.moc"

@@ -1,0 +1,91 @@
+#include "DataFileReport.h"
+
+#include <QBuffer>
+#include <QTest>
+
+namespace {
+
+TDataRecord At(const QDateTime& time, qint32 power, qint32 level)
+{
+    return {ToTimeStamp(time), power, level};
+}
+
+const QDate newYear(2003, 1, 1);
+
+} // namespace
+
+// What operators see of a data file: its summary and its records as CSV.
+class TestDataFileReport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void info_version2_namesClassesCountAndTimeRange()
+    {
+        TDataFile file;
+        file.Version = 2;
+        file.HeaderText = QStringLiteral("Time, Free-Space Input Power, Alarm Level, 2, 3");
+        file.DeviceClass = 2;
+        file.LinkHeadClass = 3;
+        // Out of order, as after a clock change.
+        file.Records = {At(QDateTime(newYear, QTime(12, 1)), 1, 0), At(QDateTime(newYear, QTime(11, 59, 30, 5)), 2, 0),
+                        At(QDateTime(newYear, QTime(12, 0)), 3, 0)};
+        QCOMPARE(DataFileReport::Info(file), QStringLiteral("Version: 2\n"
+                                                            "Header: Time, Free-Space Input Power, Alarm Level, 2, 3\n"
+                                                            "Device class: 2\n"
+                                                            "Link head class: 3\n"
+                                                            "Records: 3\n"
+                                                            "From: 2003-01-01T11:59:30.005\n"
+                                                            "To: 2003-01-01T12:01:00.000\n"));
+    }
+
+    void info_version1_tellsWhatWasLeftOut()
+    {
+        TDataFile file;
+        file.Version = 1;
+        file.HeaderText = QStringLiteral("Time, A, B");
+        file.SkippedRecords = 2;
+        file.UnreadBytes = 1;
+        QCOMPARE(DataFileReport::Info(file), QStringLiteral("Version: 1\n"
+                                                            "Header: Time, A, B\n"
+                                                            "Records: 0\n"
+                                                            "Records skipped for an alarm level outside 0..3: 2\n"
+                                                            "Bytes left unread at the end: 1\n"));
+    }
+
+    void info_unknownFormat_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("too short") << 0 << QStringLiteral("Version: none, the file is too short\n"
+                                                          "Unknown format: no records were read.\n");
+        QTest::newRow("other version") << 84 << QStringLiteral("Version: 84\nUnknown format: no records were read.\n");
+    }
+    void info_unknownFormat()
+    {
+        TDataFile file;
+        QFETCH(int, version);
+        file.Version = version;
+        QTEST(DataFileReport::Info(file), "text");
+    }
+
+    void csv_oneTitleRow_thenEveryRecordOfEveryFile()
+    {
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        TCsvWriter csv(&out);
+        TDataFile first;
+        first.Records = {At(QDateTime(newYear, QTime(12, 0)), -1, 3), At(QDateTime(newYear, QTime(12, 1)), 120, 0)};
+        TDataFile second;
+        second.Records = {At(QDateTime(QDate(2026, 7, 4), QTime(0, 0, 0, 1)), 7, 2)};
+        csv.WriteTitles();
+        csv.WriteRecords(QStringLiteral("li000001.dat"), first);
+        csv.WriteRecords(QStringLiteral("Data/FSO, \"A\"/li000002.dat"), second);
+        QCOMPARE(bytes, QByteArray("file,time,power,alarm_level\n"
+                                   "li000001.dat,2003-01-01T12:00:00.000,-1,3\n"
+                                   "li000001.dat,2003-01-01T12:01:00.000,120,0\n"
+                                   "\"Data/FSO, \"\"A\"\"/li000002.dat\",2026-07-04T00:00:00.001,7,2\n"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDataFileReport)
+#include "tst_datafilereport.moc"
