@@ -1,3 +1,4 @@
 #include "ConnectionLog.h"
 
-Q_LOGGING_CATEGORY(lcConnection, "zentrel.connection")
+// Hex dumps stay off unless switched on.
+Q_LOGGING_CATEGORY(lcConnection, "zentrel.connection", QtInfoMsg)

@@ -1,0 +1,239 @@
+#include "HayesModem.h"
+
+#include "ConnectionLog.h"
+#include "SerialPort.h"
+
+#include <QSerialPortInfo>
+#include <QSettings>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Longer response lines are noise; keep the buffer small.
+constexpr int LongestResponse = 256;
+
+const QByteArray NoCarrier = QByteArrayLiteral("NO CARRIER");
+
+// Results that end a dialling attempt without a call.
+constexpr std::array<const char*, 6> FailureResults{"NO CARRIER", "BUSY", "NO DIALTONE", "NO DIAL TONE", "NO ANSWER",
+                                                    "ERROR"};
+
+bool IsFailure(const QByteArray& line)
+{
+    return std::any_of(FailureResults.begin(), FailureResults.end(),
+                       [&](const char* result) { return line == QByteArrayView(result); });
+}
+
+const QString ModemsGroup = QStringLiteral("Modems");
+
+// Dial characters only: anything else could end the command early and smuggle
+// another one in.
+QByteArray DialString(const QString& number)
+{
+    QByteArray dial;
+    for (const QChar c : number)
+        if (c.isDigit() || QStringLiteral("*#,+WwPp").contains(c))
+            dial.append(c.toLatin1());
+    return dial;
+}
+
+} // namespace
+
+THayesModem::THayesModem(TSerialPort& port, QString name)
+    : FPort(port), FName(std::move(name))
+{
+    FResponseTimer.SetEnabled(false);
+    FResponseTimer.SetOnTimer([this] {
+        if (FPhase == Phase::Resetting || FPhase == Phase::Dialling) {
+            qCWarning(lcConnection) << "modem" << FName << "did not answer in time";
+            Fail();
+        } else {
+            HangUpStep();
+        }
+    });
+    FCarrierTimer.SetEnabled(false);
+    FCarrierTimer.SetInterval(CarrierPollMs);
+    FCarrierTimer.SetOnTimer([this] { PollCarrier(); });
+}
+
+THayesModem::~THayesModem()
+{
+    if (FPhase != Phase::Idle) {
+        FPort.SetDataTerminalReady(false);
+        FPort.Close();
+    }
+}
+
+void THayesModem::Dial(const QString& number)
+{
+    LineLost(); // whatever was going on, a new call starts from a closed port
+    FNumber = number;
+    FPort.DeviceOverride = DeviceOf(FName);
+    try {
+        FPort.Open();
+    } catch (const ESerialPort& e) {
+        qCWarning(lcConnection) << "cannot dial:" << e.Message();
+        if (OnFailed)
+            OnFailed();
+        return;
+    }
+    Command(QByteArrayLiteral("ATZ\r"), Phase::Resetting, ResetTimeoutMs);
+}
+
+void THayesModem::HangUp()
+{
+    if (FPhase == Phase::Idle || FPhase == Phase::DtrDropped || FPhase == Phase::Escaped || FPhase == Phase::Hanging)
+        return;
+    FCarrierTimer.SetEnabled(false);
+    FPort.SetDataTerminalReady(false);
+    FPhase = Phase::DtrDropped;
+    FResponseTimer.SetInterval(GuardTimeMs);
+    FResponseTimer.SetEnabled(false);
+    FResponseTimer.SetEnabled(true);
+}
+
+void THayesModem::LineLost()
+{
+    FResponseTimer.SetEnabled(false);
+    FCarrierTimer.SetEnabled(false);
+    FPort.Close();
+    FPhase = Phase::Idle;
+    FLine.clear();
+}
+
+QByteArray THayesModem::Take(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (FPhase == Phase::Connected)
+            return Pass(bytes.sliced(i));
+        if (FPhase == Phase::Idle)
+            return {};
+        const char byte = bytes[i];
+        if (byte == '\r' || byte == '\n') {
+            const QByteArray line = FLine.trimmed();
+            FLine.clear();
+            if (!line.isEmpty())
+                Response(line);
+        } else if (FLine.size() < LongestResponse) {
+            FLine.append(byte);
+        }
+    }
+    return {};
+}
+
+QByteArray THayesModem::Pass(const QByteArray& data)
+{
+    const QByteArray seen = FDataTail + data;
+    FDataTail = seen.right(NoCarrier.size() - 1);
+    if (seen.contains(NoCarrier)) {
+        qCInfo(lcConnection) << "modem" << FName << "lost the carrier";
+        Drop();
+    }
+    return data;
+}
+
+void THayesModem::Command(const QByteArray& text, Phase next, int timeoutMs)
+{
+    FPhase = next;
+    FLine.clear();
+    FPort.Write(text);
+    FResponseTimer.SetInterval(timeoutMs);
+    FResponseTimer.SetEnabled(false);
+    FResponseTimer.SetEnabled(true);
+}
+
+void THayesModem::Response(const QByteArray& line)
+{
+    if (line.startsWith("AT"))
+        return; // the modem echoes our commands
+    switch (FPhase) {
+    case Phase::Resetting:
+        if (line == "OK")
+            Command("ATDT" + DialString(FNumber) + '\r', Phase::Dialling, DialTimeoutMs);
+        else if (IsFailure(line))
+            Fail();
+        return;
+    case Phase::Dialling:
+        if (line.startsWith("CONNECT")) {
+            FResponseTimer.SetEnabled(false);
+            FPhase = Phase::Connected;
+            FDataTail.clear();
+            FCarrierSeen = false;
+            FCarrierTimer.SetEnabled(true);
+            if (OnConnected)
+                OnConnected();
+        } else if (IsFailure(line)) {
+            qCInfo(lcConnection) << "modem" << FName << "could not call:" << line;
+            Fail();
+        }
+        return;
+    case Phase::Hanging:
+        if (line == "OK" || IsFailure(line))
+            LineLost();
+        return;
+    default:
+        return;
+    }
+}
+
+void THayesModem::Fail()
+{
+    HangUp();
+    if (OnFailed)
+        OnFailed();
+}
+
+void THayesModem::Drop()
+{
+    HangUp();
+    if (OnDisconnected)
+        OnDisconnected();
+}
+
+void THayesModem::PollCarrier()
+{
+    if (FPort.CarrierDetect())
+        FCarrierSeen = true;
+    else if (FCarrierSeen) // lines without carrier detect never report it
+        Drop();
+}
+
+void THayesModem::HangUpStep()
+{
+    switch (FPhase) {
+    case Phase::DtrDropped:
+        FPort.SetDataTerminalReady(true);
+        FPort.Write(QByteArrayLiteral("+++"));
+        FPhase = Phase::Escaped;
+        return;
+    case Phase::Escaped:
+        FPort.Write(QByteArrayLiteral("ATH\r"));
+        FPhase = Phase::Hanging;
+        return;
+    default:
+        LineLost();
+        return;
+    }
+}
+
+QStringList THayesModem::LineNames()
+{
+    QSettings settings;
+    settings.beginGroup(ModemsGroup);
+    const QStringList named = settings.childKeys();
+    if (!named.isEmpty())
+        return named;
+    QStringList devices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        devices.append(info.systemLocation());
+    std::sort(devices.begin(), devices.end());
+    return devices;
+}
+
+QString THayesModem::DeviceOf(const QString& name)
+{
+    const QString device = QSettings().value(ModemsGroup + QLatin1Char('/') + name).toString();
+    return device.isEmpty() ? name : device;
+}
