@@ -27,6 +27,7 @@ bool IsFailure(const QByteArray& line)
 }
 
 const QString ModemsGroup = QStringLiteral("Modems");
+const char* const ModemsVariable = "ZENTREL_MODEMS";
 
 // Dial characters only: anything else could end the command early and smuggle
 // another one in.
@@ -116,6 +117,9 @@ QByteArray THayesModem::Take(const QByteArray& bytes)
             FLine.clear();
             if (!line.isEmpty())
                 Response(line);
+            // The call's data starts after the whole line end of CONNECT.
+            if (FPhase == Phase::Connected && byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
         } else if (FLine.size() < LongestResponse) {
             FLine.append(byte);
         }
@@ -218,13 +222,32 @@ void THayesModem::HangUpStep()
     }
 }
 
-QStringList THayesModem::LineNames()
+QList<std::pair<QString, QString>> THayesModem::NamedModems()
 {
+    QList<std::pair<QString, QString>> modems;
+    if (qEnvironmentVariableIsSet(ModemsVariable)) {
+        const QString list = qEnvironmentVariable(ModemsVariable);
+        for (const QString& entry : list.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const qsizetype equals = entry.indexOf(QLatin1Char('='));
+            if (equals > 0)
+                modems.append({entry.left(equals).trimmed(), entry.mid(equals + 1).trimmed()});
+        }
+        return modems;
+    }
     QSettings settings;
     settings.beginGroup(ModemsGroup);
-    const QStringList named = settings.childKeys();
-    if (!named.isEmpty())
-        return named;
+    for (const QString& name : settings.childKeys())
+        modems.append({name, settings.value(name).toString()});
+    return modems;
+}
+
+QStringList THayesModem::LineNames()
+{
+    QStringList names;
+    for (const auto& [name, device] : NamedModems())
+        names.append(name);
+    if (!names.isEmpty() || qEnvironmentVariableIsSet(ModemsVariable))
+        return names;
     QStringList devices;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         devices.append(info.systemLocation());
@@ -234,6 +257,8 @@ QStringList THayesModem::LineNames()
 
 QString THayesModem::DeviceOf(const QString& name)
 {
-    const QString device = QSettings().value(ModemsGroup + QLatin1Char('/') + name).toString();
-    return device.isEmpty() ? name : device;
+    for (const auto& [named, device] : NamedModems())
+        if (named == name && !device.isEmpty())
+            return device;
+    return name;
 }

@@ -49,13 +49,17 @@ public:
     // The call dropped: NO CARRIER, or the carrier-detect line fell.
     std::function<void()> OnDisconnected;
 
-    // Names of the modems: those named in the settings (group "Modems",
-    // name = device), else every serial device of the system.
+    // Names of the modems: those named in the environment variable
+    // ZENTREL_MODEMS ("name=device;name=device", empty for none), else those
+    // in the settings (group "Modems", name = device), else every serial
+    // device of the system.
     static QStringList LineNames();
-    // The device of a named modem; a name that is no setting is the device.
+    // The device of a named modem; any other name is the device itself.
     static QString DeviceOf(const QString& name);
 
 private:
+    static QList<std::pair<QString, QString>> NamedModems();
+
     enum class Phase { Idle, Resetting, Dialling, Connected, DtrDropped, Escaped, Hanging };
 
     void Command(const QByteArray& text, Phase next, int timeoutMs);
