@@ -71,51 +71,30 @@ QString Number(int value, qsizetype run)
 }
 
 // Renders the pattern's letter runs: y (year, four digits from three letters
-// on), m (month, or minute right after an hour), d, h, n (minute), s, z
-// (milliseconds); "/" and ":" become the given separators, text in quotes
-// stays as it is, everything else too.
+// on), m (month), d (day), h (hour), n (minute), s (second); "/" and ":"
+// become the given separators, anything else stays.
 QString FormatPattern(const QString& pattern, const QDateTime& value, QChar dateSeparator, QChar timeSeparator)
 {
     QString text;
-    bool afterHour = false;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern.at(i);
-        const QChar letter = c.toLower();
         qsizetype run = 1;
-        while (i + run < pattern.size() && pattern.at(i + run).toLower() == letter)
+        while (i + run < pattern.size() && pattern.at(i + run) == c)
             ++run;
-        bool hour = false;
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const qsizetype end = pattern.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? pattern.size() : end;
-            text += pattern.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            continue;
-        }
-        if (letter == QLatin1Char('y'))
+        switch (c.toLower().unicode()) {
+        case u'y':
             text += run >= 3 ? QStringLiteral("%1").arg(value.date().year(), 4, 10, QLatin1Char('0'))
-                             : Number(value.date().year() % 100, 2);
-        else if (letter == QLatin1Char('m'))
-            text += Number(afterHour ? value.time().minute() : value.date().month(), run);
-        else if (letter == QLatin1Char('d'))
-            text += Number(value.date().day(), run);
-        else if (letter == QLatin1Char('h')) {
-            text += Number(value.time().hour(), run);
-            hour = true;
-        } else if (letter == QLatin1Char('n'))
-            text += Number(value.time().minute(), run);
-        else if (letter == QLatin1Char('s'))
-            text += Number(value.time().second(), run);
-        else if (letter == QLatin1Char('z'))
-            text += QStringLiteral("%1").arg(value.time().msec(), 3, 10, QLatin1Char('0'));
-        else if (c == QLatin1Char('/'))
-            text += QString(run, dateSeparator);
-        else if (c == QLatin1Char(':'))
-            text += QString(run, timeSeparator);
-        else
-            text += pattern.mid(i, run);
-        if (!c.isSpace() && c != QLatin1Char(':'))
-            afterHour = hour;
+                             : Number(value.date().year() % 100, run);
+            break;
+        case u'm': text += Number(value.date().month(), run); break;
+        case u'd': text += Number(value.date().day(), run); break;
+        case u'h': text += Number(value.time().hour(), run); break;
+        case u'n': text += Number(value.time().minute(), run); break;
+        case u's': text += Number(value.time().second(), run); break;
+        case u'/': text += QString(run, dateSeparator); break;
+        case u':': text += QString(run, timeSeparator); break;
+        default: text += pattern.mid(i, run);
+        }
         i += run;
     }
     return text;
@@ -127,8 +106,9 @@ QString LogTimeText(TDateTime timestamp)
 {
     const QLocale locale;
     return FormatPattern(
-        // TRANSLATORS: the time stamp of a log entry. yyyy year, mm month, dd day,
-        // hh hour, nn minute, ss second; "/" and ":" become the locale's separators.
+        // TRANSLATORS: the time stamp of a log entry; letters stand for year (yyyy or yy),
+        // month (mm), day (dd), hour (hh), minute (nn) and second (ss); "/" and ":" become
+        // the locale's separators.
         Tr("yyyy/mm/dd hh:nn:ss"), FromDateTime(timestamp),
         SeparatorOf(locale.dateFormat(QLocale::ShortFormat), QLatin1Char('/')),
         SeparatorOf(locale.timeFormat(QLocale::ShortFormat), QLatin1Char(':')));

@@ -39,11 +39,11 @@ protected:
     // ELogWriteError when the file refuses them; the file then ends where it did.
     void WriteString(const QByteArray& bytes);
     qint64 WritePosition() const { return FFile.Position(); }
-    QString FileError(const char* text) const;
     virtual QString KindText() const;
     virtual QString DescribedName() const { return FFileName; }
 
 private:
+    QString FileError(const char* text) const;
     void Open();
     void Close();
 

@@ -1,4 +1,5 @@
 #include "DataEntry.h"
+#include "Translation.h"
 
 #include <QLocale>
 #include <QTest>
@@ -117,7 +118,18 @@ private Q_SLOTS:
         const QDateTime value(QDate(1999, 12, 31), QTime(23, 5, 9, 400));
         QCOMPARE(LogTimeText(ToDateTime(value)), QStringLiteral("1999/12/31 23:05:09"));
     }
+
+    // Last: the catalogue stays installed for the rest of the program.
+    void logTime_followsTheTranslatedPattern()
+    {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+            qunsetenv(name);
+        qputenv("LANGUAGE", "de");
+        Translations::Install(Translations::DefaultLocaleDir());
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(LogTimeText(NewYear2003Noon()), QStringLiteral("01.01.2003 12:00:00"));
+    }
 };
 
-QTEST_APPLESS_MAIN(TestDataEntry)
+QTEST_GUILESS_MAIN(TestDataEntry)
 #include "tst_dataentry.moc"
