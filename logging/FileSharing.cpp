@@ -1,5 +1,6 @@
 #include "FileSharing.h"
 
+#include <cerrno>
 #include <fcntl.h>
 
 namespace {
@@ -14,7 +15,9 @@ bool Lock(int fd, off_t byte, short type)
     lock.l_whence = SEEK_SET;
     lock.l_start = byte;
     lock.l_len = 1;
-    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    // A file system without locks (some network shares) cannot share
+    // either; logging there still beats losing the readings.
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES);
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 // real file end: a read lock on the "read" byte for reading, on the "write"
 // byte for writing; denying others an access means a write lock on its byte
 // instead. Conflicts then fail just as the sharing rules demand, in either
-// order of opening, and the locks go with the descriptor.
+// order of opening, and the locks go with the descriptor. Where the file
+// system offers no locks, nothing is refused.
 namespace FileSharing {
 
 // For a descriptor opened for reading and writing. False when another
