@@ -4,7 +4,8 @@
 
 namespace {
 
-const QDate dayZero(1899, 12, 30);
+// Constant-initialised, so helpers called during static initialisation work.
+constexpr QDate dayZero = QDate::fromJulianDay(2415019); // 30 Dec 1899
 
 } // namespace
 
