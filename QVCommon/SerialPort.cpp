@@ -71,9 +71,11 @@ void TSerialPort::Open()
             throw Failure(failure, name, detail);
         }
     };
-    check(FPort.setBaudRate(BaudRate), pfInvalidBaudRate);
-    check(FPort.setDataBits(QSerialPort::Data8), pfInvalidByteSize);
-    check(FPort.setParity(QSerialPort::NoParity) && FPort.setStopBits(QSerialPort::OneStop) &&
+    check(BaudRate > 0 && FPort.setBaudRate(BaudRate), pfInvalidBaudRate);
+    check(DataBits >= 5 && DataBits <= 8 && FPort.setDataBits(static_cast<QSerialPort::DataBits>(DataBits)),
+          pfInvalidByteSize);
+    check(FPort.setParity(Parity) && (StopBits == 1 || StopBits == 2) &&
+              FPort.setStopBits(StopBits == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop) &&
               FPort.setFlowControl(QSerialPort::NoFlowControl),
           pfInvalidSetting);
     // Pseudo-terminals have no modem lines; that is no reason to refuse them.

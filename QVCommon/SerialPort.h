@@ -43,6 +43,9 @@ public:
     int PortNumber = 1;
     QString DeviceOverride;
     qint32 BaudRate = 9600;
+    int DataBits = 8; // 5..8
+    QSerialPort::Parity Parity = QSerialPort::NoParity;
+    int StopBits = 1; // 1 or 2
 
     // Throws ESerialPort.
     void Open();
