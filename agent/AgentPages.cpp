@@ -1,0 +1,101 @@
+#include "AgentPages.h"
+
+#include "CommandQueue.h"
+
+namespace AgentPages {
+
+namespace {
+
+QStringList Lines(std::initializer_list<const char*> lines)
+{
+    QStringList out;
+    for (const char* line : lines)
+        out << QString::fromLatin1(line);
+    return out;
+}
+
+void Clear(TAgentPage page, TAgentSettings& s)
+{
+    switch (page) {
+    case apPort:
+        break;
+    case apDevice:
+        for (QString* label : {&s.LbDvClassName, &s.LBDvType, &s.LBDvHardware, &s.LBDvSwVersion, &s.LBDvVersDate,
+                               &s.LBDvSerialCode})
+            label->clear();
+        break;
+    case apIp:
+        s.EdMyIpAddress.clear();
+        s.EdMySubnetMask.clear();
+        s.EdMyDefaultGateway.clear();
+        s.EdTos = QStringLiteral("0");
+        s.EdTtl = QStringLiteral("255");
+        break;
+    case apSnmp:
+        s.EdSysContact.clear();
+        s.EdSysName.clear();
+        s.EdSysLocation.clear();
+        break;
+    case apCommunities:
+        s.EdReadCommunity.clear();
+        s.EdWriteCommunity.clear();
+        s.EdTrapCommunity.clear();
+        s.CBAllowWrite = false;
+        break;
+    case apTraps:
+        s.EdTrapAddress.clear();
+        s.EdAuthIpAddress.clear();
+        s.LBTrapAddresses.clear();
+        s.CBSendTraps = false;
+        s.CBAuthSendTraps = false;
+        break;
+    case apClock:
+        s.EdDate.clear();
+        s.EdTime.clear();
+        break;
+    case apZiz:
+        for (TZizRow& row : s.LVZiz) {
+            row.ConnectionState.clear();
+            row.Description.clear();
+        }
+        break;
+    }
+}
+
+} // namespace
+
+QStringList ReadRequests(TAgentPage page, int zizRows)
+{
+    switch (page) {
+    case apPort:
+        return {};
+    case apDevice:
+        return Lines({"B7 07", "B7 05", "B7 01", "B7 02", "B7 04", "B7 06", "EC"});
+    case apIp:
+        return Lines({"D7 01", "D7 02", "D7 03", "D7 0F"});
+    case apSnmp:
+        return Lines({"D7 04", "D7 05", "D7 06"});
+    case apCommunities:
+        return Lines({"D7 07", "D7 08", "D7 09", "D7 0A"});
+    case apTraps:
+        return Lines({"D7 0B", "D7 0C", "D7 0D", "D7 0E"});
+    case apClock:
+        return Lines({"CC"});
+    case apZiz: {
+        QStringList lines = Lines({"D7 10", "D7 11"});
+        for (int row = 2; row < zizRows; ++row)
+            lines << QStringLiteral("D7 12 %1").arg(row, 2, 16, QLatin1Char('0')).toUpper();
+        return lines << QStringLiteral("D8");
+    }
+    }
+    return {};
+}
+
+void Refresh(TAgentPage page, TAgentSettings& settings, TCommandQueue& sendQueue)
+{
+    Clear(page, settings);
+    if (page != apPort)
+        sendQueue.Replace(ReadRequests(page, static_cast<int>(settings.LVZiz.size())));
+}
+
+} // namespace AgentPages

@@ -1,0 +1,201 @@
+#include "DModule.h"
+
+#include "AgentCipher.h"
+#include "AgentLog.h"
+#include "AgentUdp.h"
+#include "HexBin.h"
+#include "TCDFramer.h"
+#include "Timer.h"
+#include "Translation.h"
+#include "Vendorize.h"
+
+TDModule::TDModule(QObject* parent)
+    : QObject(parent),
+      FPollQueue{QStringLiteral("B7 07"), QStringLiteral("B7 05"), QStringLiteral("EC"), QStringLiteral("D8")},
+      FHandler(FSettings, Window), FApd(new TTCDFramer(this)), FPollTimer(new TTimer(this)),
+      FIpNet(new TAgentUdp(this))
+{
+    FApd->SetComNumber(0);
+    FApd->SetBaudRate(38400);
+    FApd->OnNotify = [this](TTCDFramer& framer) { HandleReceivedFrame(framer.ReadFrame()); };
+    FApd->OnOpen = [this](TTCDFramer&) { APDOpen(); };
+    FApd->OnClose = [this](TTCDFramer&) { APDClose(); };
+    FPollTimer->SetEnabled(false);
+    FPollTimer->SetOnTimer([this] { PollTimerTimer(); });
+    FIpNet->OnDataReceived = [this](const QByteArray& datagram) { HandleReceivedFrame(datagram); };
+}
+
+TDModule::~TDModule()
+{
+    // The framer closes itself when it goes; the fields it would report to go first.
+    FApd->OnClose = nullptr;
+    FApd->OnNotify = nullptr;
+    FIpNet->OnDataReceived = nullptr;
+}
+
+int TDModule::MaxMessageLength() const
+{
+    return FUseIp ? AgentCipher::MaxMessageLength : MaxSerialMessage;
+}
+
+void TDModule::OpenComPort()
+{
+    const int port = FSettings.CBPort;
+    const bool comPort = port >= 1 && port < IpNetPort;
+    if (comPort && port == FApd->ComNumber() && FApd->Active()) {
+        FSettings.FirmwareUpgradeEnabled = true; // the open link stays as it is
+        FSettings.Changed();
+        return;
+    }
+    FSettings.FirmwareUpgradeEnabled = false;
+    FSettings.StatusPanel0 = Tr("Disconnected");
+    FHandler.ForgetDevice();
+    if (FApd->Active())
+        FApd->Close();
+    FIpNet->Close();
+    FApd->SetComNumber(port);
+    FPollTimer->SetEnabled(false);
+    FPollMissCount = 0;
+    if (comPort) {
+        OpenSerial(port);
+    } else if (port == IpNetPort) {
+        OpenUdp();
+    } else {
+        FLinkOpen = false;
+        Window.Show(apPort);
+    }
+    FSettings.Changed();
+}
+
+void TDModule::OpenSerial(int port)
+{
+    if (FUseIp)
+        APDClose();
+    FUseIp = false;
+    try {
+        FApd->Open();
+        FSettings.StatusPanel0 = QStringLiteral("COM%1").arg(port);
+        FSettings.FirmwareUpgradeEnabled = FApd->Active();
+    } catch (const Exception& failure) {
+        qCWarning(lcAgent) << "COM" << port << ":" << failure.Message();
+        Window.Show(apPort);
+        Window.Error(Tr("Cannot open desired COM port,\n please choose another one."));
+    }
+    FLinkOpen = FApd->Active();
+}
+
+void TDModule::OpenUdp()
+{
+    FSettings.StatusPanel0 = FSettings.EdIpAddress;
+    FIpNet->RemoteHost = FSettings.EdIpAddress;
+    FUseIp = true;
+    QString reason;
+    FLinkOpen = FIpNet->Listen(reason);
+    if (!FLinkOpen) {
+        Window.Show(apPort);
+        Window.Error(Tr("Cannot listen for agent answers on UDP port %1:\n%2").arg(FIpNet->LocalPort).arg(reason));
+        return;
+    }
+    FSettings.FirmwareUpgradeEnabled = true;
+    FPollTimer->SetEnabled(true);
+    FPollMissCount = 0;
+}
+
+void TDModule::APDOpen()
+{
+    FPollTimer->SetEnabled(true);
+    FPollMissCount = 0;
+    FSettings.FirmwareUpgradeEnabled = true;
+}
+
+void TDModule::APDClose()
+{
+    FPollTimer->SetEnabled(false);
+    FLinkOpen = false;
+    FSettings.StatusPanel0 = Tr("Disconnected");
+    FSettings.StatusPanel1 = CurrentVendor().managerPacName;
+    FHandler.ForgetDevice();
+    FSettings.FirmwareUpgradeEnabled = false;
+    FSettings.Changed();
+}
+
+void TDModule::SendFrame(const QByteArray& message)
+{
+    if (!FLinkOpen || message.isEmpty())
+        return;
+    if (message.size() > MaxMessageLength()) {
+        qCWarning(lcAgent) << "message too long for the link, not sent:" << THexBin::BinToHex(message);
+        FSettings.StatusPanel1 =
+            Tr("Message too long for the link, not sent (%1).").arg(THexBin::BinToHex(message.left(2)));
+        FSettings.Changed();
+        return;
+    }
+    qCDebug(lcAgent) << "send" << THexBin::BinToHex(message);
+    const QByteArray enciphered = EncryptFrame(message);
+    if (FUseIp)
+        FIpNet->Send(enciphered);
+    else if (!FApd->WriteFrame(enciphered))
+        qCWarning(lcAgent) << "the framer still holds a frame; lost:" << THexBin::BinToHex(message);
+}
+
+QByteArray TDModule::EncryptFrame(const QByteArray& message)
+{
+    return AgentCipher::Encipher(message, 0x01, 0);
+}
+
+QByteArray TDModule::DecryptFrame(const QByteArray& received)
+{
+    return AgentCipher::Decipher(received, true).value_or(received);
+}
+
+void TDModule::HandleReceivedFrame(const QByteArray& received)
+{
+    if (const auto code = AgentCipher::DeviceType(received))
+        FHandler.Announce(*code);
+    const QByteArray message = DecryptFrame(received);
+    if (!message.isEmpty()) {
+        qCDebug(lcAgent) << "answer" << THexBin::BinToHex(message);
+        FPollMissCount = 0;
+        FHandler.Handle(message);
+    }
+    FPollTimer->SetInterval(AnswerInterval);
+    if (FSendQueue.IsEmpty())
+        FPollTimer->SetInterval(IdleInterval);
+    FSettings.Changed();
+}
+
+void TDModule::PollTimerTimer()
+{
+    if (++FPollMissCount > 3) {
+        FPollMissCount = 0;
+        ReportTimeout();
+    }
+    QString line;
+    if (FSendQueue.IsEmpty()) {
+        if (FPollIndex >= FPollQueue.size())
+            FPollIndex = 0;
+        line = FPollQueue[FPollIndex++];
+        // The connection states are only read while the ZIZ page shows them.
+        if (line == QLatin1String("D8") && Window.Shown() != apZiz)
+            line.clear();
+    } else {
+        line = FSendQueue.TakeFirst();
+    }
+    if (!line.isEmpty())
+        SendFrame(THexBin::HexToBin(line));
+    FPollTimer->SetInterval(SilenceInterval);
+}
+
+void TDModule::ReportTimeout()
+{
+    const QString timeout = Tr("Timeout contacting the device.");
+    if (FSettings.StatusPanel1 == timeout)
+        return;
+    FSettings.StatusPanel1 = timeout;
+    FHandler.ForgetDevice();
+    FSettings.LinkEntryCaption = Tr("(invalid)");
+    FSettings.LinkEntryChecked = false;
+    if (Window.Shown() != apPort)
+        Window.Show(apDevice);
+    FSettings.Changed();
+}
