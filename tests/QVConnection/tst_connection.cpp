@@ -1,5 +1,6 @@
 #include "BasicFramer.h"
 #include "Connection.h"
+#include "DemoTransport.h"
 #include "ConnectionRecorder.h"
 #include "FutureFramer.h"
 #include "HexBin.h"
@@ -385,6 +386,21 @@ private Q_SLOTS:
         QVERIFY(transport->sent.isEmpty());
         clock.Advance(30000); // no poll message: no request, no reply awaited
         QCOMPARE(recorder->log.last(), QStringLiteral("found 2/1"));
+    }
+
+    void demoHead_isFoundAndKept_withoutHardware()
+    {
+        TGivenTransport demo(std::make_unique<TDemoTransport>());
+        TConnection demoConnection(demo);
+        const auto events = TConnectionRecorder::AttachTo(demoConnection);
+        demoConnection.SetActive(true);
+        clock.Advance(1000);
+        QCOMPARE(events->log, QStringList({QStringLiteral("searching"), QStringLiteral("found 1/2")}));
+        clock.Advance(60000);
+        QCOMPARE(events->log.size(), 2);
+        QCOMPARE(events->messages.size(), 61);
+        demoConnection.SetActive(false);
+        QCOMPARE(events->log.last(), QStringLiteral("closed"));
     }
 
     void destruction_whileActive_closesAndReports()

@@ -86,6 +86,9 @@ private Q_SLOTS:
         QCOMPARE(modem->commands, QStringList({QStringLiteral("ATZ"), QStringLiteral("ATDT5551234")}));
         QCOMPARE(log->changes, QList<int>({ttInitializing, ttOpened}));
         QTRY_COMPARE(log->data, QByteArrayLiteral("\x68\x03\x04\x6F\xFF"));
+        // A line without carrier detect (as here) is never taken for a dropped call.
+        clock.Advance(4 * THayesModem::CarrierPollMs);
+        QCOMPARE(transport->GetState(), tsOpen);
         transport->SendBytes(QByteArrayLiteral("\x68\x03\x04\x6F\xFF"));
         QTRY_COMPARE(modem->pending, QByteArrayLiteral("\x68\x03\x04\x6F\xFF"));
         QCOMPARE(transport->GetDisplayName(), QStringLiteral("Modem: %1, 555-12 34").arg(modem->Device()));
@@ -136,6 +139,7 @@ private Q_SLOTS:
         transport->SetOpen(true);
         QTRY_COMPARE(modem->commands, QStringList(QStringLiteral("ATZ")));
         QCOMPARE(log->changes, QList<int>({ttInitializing}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not answer in time")));
         clock.Advance(THayesModem::ResetTimeoutMs); // no answer: the attempt fails
         QCOMPARE(log->changes, QList<int>({ttInitializing, ttFailed}));
     }
