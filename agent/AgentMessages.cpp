@@ -74,6 +74,8 @@ void TAgentMessageHandler::Announce(const QByteArray& code)
 
 void TAgentMessageHandler::Handle(const QByteArray& bytes)
 {
+    if (bytes.isEmpty())
+        return;
     const TReader message(bytes);
     try {
         switch (message.At(0)) {

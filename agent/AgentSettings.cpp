@@ -18,7 +18,7 @@ QList<TZizRow> ZizRowsFor(const QString& deviceType)
     const bool small = deviceType.startsWith(QLatin1String("00 01")) || deviceType.startsWith(QLatin1String("00 04"));
     const bool rack = deviceType.startsWith(QLatin1String("00 02"));
     if (!rack) {
-        const QString local = QStringLiteral("local");
+        const QString local = Tr("local");
         rows << Row(1, local, 1) << Row(2, local, 2);
     }
     if (small)
@@ -30,13 +30,6 @@ QList<TZizRow> ZizRowsFor(const QString& deviceType)
         rows << Row(index + 3, QString::number(slot), rack ? 10 * slot + port : port);
     }
     return rows;
-}
-
-QString PortText(int index)
-{
-    if (index >= 1 && index <= 20)
-        return Tr("COM %1").arg(index);
-    return index == 21 ? Tr("IP Net") : Tr("none");
 }
 
 TAgentSettings::TAgentSettings()

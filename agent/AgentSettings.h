@@ -23,9 +23,6 @@ struct TZizRow {
 // The rows of the ZIZ list for an agent's device type code ("00 02").
 QList<TZizRow> ZizRowsFor(const QString& deviceType);
 
-// Port choice by index: 0 "none", 1..20 "COM 1".."COM 20", 21 "IP Net".
-QString PortText(int index);
-
 // The agent's settings as the configurator window shows them: one field per
 // control, named after it, with the control's initial value. Agent answers
 // are written here and store commands are built from here; the window shows
@@ -35,7 +32,7 @@ public:
     TAgentSettings();
 
     // Port page and status bar.
-    int CBPort = 0; // index of the port choice
+    int CBPort = 0; // index of the port choice: 0 none, 1..20 COM n, 21 IP Net
     QString EdIpAddress = QStringLiteral("127.0.0.0");
     QString StatusPanel0; // the link
     QString StatusPanel1; // messages, otherwise the configurator's name

@@ -65,8 +65,6 @@ void TTCDFramer::SetComNumber(int number)
     FComNumber = number;
     if (FActive)
         Open();
-    else
-        CopyLineSettings();
 }
 
 void TTCDFramer::SetFrameType(TFrameTypes type)
