@@ -126,7 +126,18 @@ void TSerialPort::HandleError(QSerialPort::SerialPortError error)
     }
 }
 
-QString SerialPorts::DeviceFor(int number)
+namespace {
+
+QStringList SystemDevices()
+{
+    QStringList devices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        devices.append(info.systemLocation());
+    std::sort(devices.begin(), devices.end());
+    return devices;
+}
+
+QString DeviceFor(int number, const QStringList& systemDevices)
 {
     const QString key = QStringLiteral("COM%1").arg(number);
     const QString fromEnvironment = qEnvironmentVariable(qPrintable(QStringLiteral("ZENTREL_") + key));
@@ -135,16 +146,11 @@ QString SerialPorts::DeviceFor(int number)
     const QString fromSettings = QSettings().value(QStringLiteral("ComPorts/") + key).toString();
     if (!fromSettings.isEmpty())
         return fromSettings;
-    QStringList devices;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        devices.append(info.systemLocation());
-    std::sort(devices.begin(), devices.end());
-    return number >= 1 && number <= devices.size() ? devices[number - 1] : QString();
+    return number >= 1 && number <= systemDevices.size() ? systemDevices[number - 1] : QString();
 }
 
-QString SerialPorts::Label(int number)
+QString LabelFor(int number, const QString& device)
 {
-    const QString device = DeviceFor(number);
     const QString com = QStringLiteral("COM%1").arg(number);
     if (device.isEmpty())
         return com;
@@ -152,11 +158,39 @@ QString SerialPorts::Label(int number)
     return QStringLiteral("%1 (%2)").arg(com, shortName);
 }
 
-bool SerialPorts::CanOpen(int number)
+bool CanOpenDevice(const QString& device)
 {
-    const QString device = DeviceFor(number);
     if (device.isEmpty())
         return false;
     QSerialPort probe(device);
     return probe.open(QIODevice::ReadWrite);
+}
+
+} // namespace
+
+QString SerialPorts::DeviceFor(int number)
+{
+    return ::DeviceFor(number, SystemDevices());
+}
+
+QString SerialPorts::Label(int number)
+{
+    return LabelFor(number, DeviceFor(number));
+}
+
+bool SerialPorts::CanOpen(int number)
+{
+    return CanOpenDevice(DeviceFor(number));
+}
+
+QList<SerialPorts::TPortEntry> SerialPorts::OpenablePorts(int highest)
+{
+    const QStringList systemDevices = SystemDevices();
+    QList<TPortEntry> ports;
+    for (int number = 1; number <= highest; ++number) {
+        const QString device = ::DeviceFor(number, systemDevices);
+        if (CanOpenDevice(device))
+            ports.append({number, LabelFor(number, device)});
+    }
+    return ports;
 }

@@ -86,4 +86,12 @@ QString Label(int number);
 // Tries to open port n: a port another program holds cannot be opened.
 bool CanOpen(int number);
 
+struct TPortEntry {
+    int Number = 0;
+    QString Label;
+};
+// Ports 1..highest that can be opened right now, asking the system for its
+// devices once rather than once per number.
+QList<TPortEntry> OpenablePorts(int highest);
+
 } // namespace SerialPorts

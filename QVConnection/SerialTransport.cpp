@@ -63,9 +63,8 @@ QString TSerialTransport::GetDisplayName() const
 QList<TPortChoice> TSerialTransport::ListPorts()
 {
     QList<TPortChoice> ports;
-    for (int number = 1; number <= HighestPortNumber; ++number)
-        if (SerialPorts::CanOpen(number))
-            ports.append({SerialPorts::Label(number), number});
+    for (const SerialPorts::TPortEntry& entry : SerialPorts::OpenablePorts(HighestPortNumber))
+        ports.append({entry.Label, entry.Number});
     return ports;
 }
 

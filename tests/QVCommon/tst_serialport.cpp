@@ -51,12 +51,18 @@ private Q_SLOTS:
         holder.PortNumber = 7;
         holder.Open();
         QVERIFY(!SerialPorts::CanOpen(7));
+        const auto listedSeven = [] {
+            const auto ports = SerialPorts::OpenablePorts(10);
+            return std::any_of(ports.cbegin(), ports.cend(), [](const auto& p) { return p.Number == 7; });
+        };
+        QVERIFY(!listedSeven());
         TSerialPort second;
         second.PortNumber = 7;
         QVERIFY_THROWS_EXCEPTION(ESerialPort, second.Open());
         QVERIFY_THROWS_EXCEPTION(ESerialPort, holder.Open()); // already open
         holder.Close();
         QVERIFY(SerialPorts::CanOpen(7));
+        QVERIFY(listedSeven());
     }
 
     void unknownPort_isInvalidPortFailure()
