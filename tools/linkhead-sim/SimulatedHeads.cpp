@@ -2,6 +2,7 @@
 
 #include "BasicFramer.h"
 #include "FutureFramer.h"
+#include "RequestReplyHead.h"
 #include "StandardFramer.h"
 
 #include <QRandomGenerator>
@@ -9,14 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Fixed-width text field of a reply, padded with zero bytes.
-QByteArray Field(const char* text, int width)
-{
-    QByteArray field(text);
-    field.resize(width, '\0');
-    return field;
-}
 
 std::unique_ptr<TSimulatedHead> Talking(const char* identity)
 {
@@ -35,23 +28,7 @@ TCommBytes TTalkingHead::Status()
     return FIdentity + '\0' + status + power;
 }
 
-TRequestReplyHead::TRequestReplyHead()
-{
-    // Identity: firmware version, then serial number, 16 bytes each.
-    SetReply(0x04, [](const TCommBytes&) {
-        return QByteArrayLiteral("\x84") + Field("SIM155 4.20.1", 16) + Field("SIM-0001", 16);
-    });
-}
-
-TCommBytes TRequestReplyHead::Answer(const TCommBytes& request)
-{
-    if (request.isEmpty())
-        return {};
-    const auto reply = FReplies.constFind(static_cast<quint8>(request[0]));
-    return reply == FReplies.cend() ? TCommBytes() : (*reply)(request);
-}
-
-TSimModel CreateModel(const QString& name)
+TSimModel CreateModel(const QString& name, const TSimHeadOptions& options)
 {
     if (name == QLatin1String("622"))
         return {Talking("Ziz622-1"), std::make_unique<TBasicFramer>()};
@@ -62,7 +39,7 @@ TSimModel CreateModel(const QString& name)
     if (name == QLatin1String("20"))
         return {Talking(""), std::make_unique<TBasicFramer>()};
     if (name == QLatin1String("155"))
-        return {std::make_unique<TRequestReplyHead>(), std::make_unique<TFutureFramer>()};
+        return {std::make_unique<TRequestReplyHead>(options), std::make_unique<TFutureFramer>()};
     const QStringList parts = name.split(QLatin1Char(':'));
     bool classOk = false;
     bool subclassOk = false;
@@ -74,7 +51,7 @@ TSimModel CreateModel(const QString& name)
                                                                 static_cast<quint8>(deviceSubclass));
             if (deviceClass == 1)
                 return {Talking(""), std::move(framer)};
-            return {std::make_unique<TRequestReplyHead>(), std::move(framer)};
+            return {std::make_unique<TRequestReplyHead>(options), std::move(framer)};
         }
     }
     throw std::invalid_argument("unknown model " + name.toStdString());

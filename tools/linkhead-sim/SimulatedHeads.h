@@ -4,9 +4,6 @@
 #include "DemoHead.h"
 #include "Framer.h"
 
-#include <QMap>
-
-#include <functional>
 #include <memory>
 
 // What one simulated link head says; how it is framed is the model's other half.
@@ -32,19 +29,18 @@ private:
     TDemoHead FReadings;
 };
 
-// A head of the request/reply protocol (the 155): each reply starts with the
-// request's code with bit 7 set. Requests without a reply entry go unanswered;
-// further requests are taught with SetReply.
-class TRequestReplyHead : public TSimulatedHead {
-public:
-    using TReply = std::function<TCommBytes(const TCommBytes& request)>;
-
-    TRequestReplyHead();
-    TCommBytes Answer(const TCommBytes& request) override;
-    void SetReply(quint8 code, TReply reply) { FReplies.insert(code, std::move(reply)); }
-
-private:
-    QMap<quint8, TReply> FReplies;
+// What a simulated head of the request/reply protocol reports and how it
+// behaves; the simulator's options.
+struct TSimHeadOptions {
+    QByteArray firmware = QByteArrayLiteral("SIM155 V4.20.1"); // at most 16 characters count
+    QByteArray serialNumber = QByteArrayLiteral("SIM-0001");   // likewise
+    int temperature = 35;                                      // °C, 0 to 98
+    double temperatureDrift = 0;                               // at most this many °C a second
+    int power = 150;                                           // raw received power, 0 to 255
+    double powerDrift = 0;                                     // at most this much a second
+    int loopbackSettleMs = 3000;                               // the far side switches its loopback this long
+    bool ignoreCommands = false;                               // 02 and 03 go unanswered
+    quint32 seed = 1;                                          // of the drifts
 };
 
 // A head together with the frame format it speaks.
@@ -54,6 +50,7 @@ struct TSimModel {
 };
 
 // "622", "1G-1", "1G-2", "20", "155" or "standard:C:S" (standard frames with
-// class C and subclass S; class 1 talks by itself, other classes answer).
-// Throws std::invalid_argument for anything else.
-TSimModel CreateModel(const QString& name);
+// class C and subclass S; class 1 talks by itself, other classes answer as
+// the 155 does). Options shape the answering heads. Throws
+// std::invalid_argument for anything else.
+TSimModel CreateModel(const QString& name, const TSimHeadOptions& options = {});

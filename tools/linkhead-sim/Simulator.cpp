@@ -36,7 +36,10 @@ void TLinkHeadSimulator::Received(const TCommBytes& bytes)
     FLastReceived = now;
     FModel.framer->Receive(bytes);
     while (FModel.framer->HasMessage()) {
-        const TCommBytes answer = FModel.head->Answer(FModel.framer->NextMessage()->Data);
+        const TCommBytes request = FModel.framer->NextMessage()->Data;
+        if (OnRequest)
+            OnRequest(request);
+        const TCommBytes answer = FModel.head->Answer(request);
         if (!answer.isEmpty())
             Send(answer);
     }

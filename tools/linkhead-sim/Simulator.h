@@ -29,6 +29,8 @@ public:
 
     // The line was dropped as the faults asked.
     std::function<void()> OnHungUp;
+    // Each request the head decoded, before it answers.
+    std::function<void(const TCommBytes& request)> OnRequest;
     int FramesSent() const { return FFramesSent; }
 
 private:
