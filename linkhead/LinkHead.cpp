@@ -154,10 +154,7 @@ bool TLinkHead::IsAllowed(const TStatusType& requested)
 
 void TLinkHead::CreateInterpreter()
 {
-    if (FState)
-        State()->CreateInterpreter();
-    else
-        SetInterpreter(std::make_unique<TDefaultMessageInterpreter>(this));
+    State()->CreateInterpreter();
 }
 
 void TLinkHead::Poll()

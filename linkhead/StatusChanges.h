@@ -12,7 +12,6 @@ public:
     TStatusChanges();
 
     const TBits& Attributes() const { return FAttributes; }
-    bool IsMarked(int attribute) const { return FAttributes.Bit(attribute); }
 
     bool SetEnumerated(TStatusType& status, qint32 value, int attribute);
     bool CopySignal(TSignalStatus& target, const TSignalStatus& source, int attribute);
