@@ -27,7 +27,8 @@ public:
     ~TDevice() override;
 
     // Timer interval in ms while polling, 0 when stopped. Writing 0 stops the
-    // timer, a positive value (re)starts it, a negative one is ignored.
+    // timer, a positive value sets the interval and runs it, a negative one
+    // is ignored.
     int GetUpdateInterval() const;
     void SetUpdateInterval(int ms);
 
