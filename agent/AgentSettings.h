@@ -37,6 +37,8 @@ public:
     QString StatusPanel0; // the link
     QString StatusPanel1; // messages, otherwise the configurator's name
     bool FirmwareUpgradeEnabled = false;
+    // The five "Read from config file" buttons, enabled once a configuration was read.
+    bool ReadFromCfgEnabled = false;
 
     // Device page; LinkEntry is the third entry of the software link pop-up.
     QString LbDvClassName;

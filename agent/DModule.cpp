@@ -199,3 +199,48 @@ void TDModule::ReportTimeout()
         Window.Show(apDevice);
     FSettings.Changed();
 }
+
+void TDModule::ReadFromIni()
+{
+    ProgramSettings::Read(ProgramName, FSettings);
+    OpenComPort();
+}
+
+void TDModule::WriteToIni()
+{
+    ProgramSettings::Write(ProgramName, FSettings);
+    ReadFromIni();
+}
+
+void TDModule::ReadFromCfg(TCfgSection section)
+{
+    Ini.IniFileName = FCfgFileName;
+    try {
+        ConfigFile::ReadSection(Ini, section, FSettings);
+    } catch (const ECfgFile&) {
+        FSettings.Changed(); // the keys read before the fault keep their values
+        throw;
+    }
+    FSettings.Changed();
+}
+
+void TDModule::WriteToCfg()
+{
+    Ini.IniFileName = FCfgFileName;
+    ConfigFile::Write(Ini, FSettings);
+}
+
+void TDModule::ReadConfiguration(const QString& fileName)
+{
+    FCfgFileName = fileName;
+    for (const TCfgSection section : {csMyIp, csSnmp, csCommunities, csTraps, csZiz})
+        ReadFromCfg(section);
+    FSettings.ReadFromCfgEnabled = true;
+    FSettings.Changed();
+}
+
+void TDModule::StoreConfiguration(const QString& fileName)
+{
+    FCfgFileName = fileName;
+    WriteToCfg();
+}

@@ -4,6 +4,9 @@
 #include "AgentSettings.h"
 #include "AgentWindow.h"
 #include "CommandQueue.h"
+#include "ConfigFile.h"
+#include "Profile.h"
+#include "ProgramSettings.h"
 
 #include <QObject>
 
@@ -50,6 +53,30 @@ public:
     static QByteArray DecryptFrame(const QByteArray& received);
     void HandleReceivedFrame(const QByteArray& received);
 
+    // Program settings (port choice and IP address), stored under ProgramName.
+    QString ProgramName = ProgramSettings::ProgramFileName();
+    // Reads them into the settings and (re)opens the link. Throws
+    // ERegistryException when the stored settings cannot be opened.
+    void ReadFromIni();
+    // Stores the settings' port choice and address, then ReadFromIni. Throws
+    // ERegistryException when they cannot be stored; the link stays as it is.
+    void WriteToIni();
+
+    // Agent configuration files.
+    TProfile Ini;
+    // The current file, "Default.cfg" at first: the file dialogs propose it.
+    const QString& CfgFileName() const { return FCfgFileName; }
+    // Reads one page's section of the current file into its fields (the
+    // "Read from config file" buttons). Throws ECfgFile for a flag without value.
+    void ReadFromCfg(TCfgSection section);
+    // Writes every page's section to the current file; throws ECfgFile.
+    void WriteToCfg();
+    // "Read configuration": the chosen file becomes the current one, all five
+    // sections are read and the "Read from config file" buttons are enabled.
+    void ReadConfiguration(const QString& fileName);
+    // "Store configuration" to the chosen file, which becomes the current one.
+    void StoreConfiguration(const QString& fileName);
+
 private:
     void OpenSerial(int port);
     void OpenUdp();
@@ -69,4 +96,5 @@ private:
     int FPollIndex = 0;
     bool FUseIp = false;
     bool FLinkOpen = false;
+    QString FCfgFileName = QStringLiteral("Default.cfg");
 };

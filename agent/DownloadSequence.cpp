@@ -1,0 +1,369 @@
+#include "DownloadSequence.h"
+
+#include "DModule.h"
+#include "HexBin.h"
+#include "TimeSource.h"
+#include "Timer.h"
+#include "Translation.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QtEndian>
+
+namespace {
+
+QByteArray Command(quint8 code)
+{
+    return QByteArray(1, static_cast<char>(code));
+}
+
+QByteArray BigEndian(quint32 address)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(address, bytes.data());
+    return bytes;
+}
+
+// "mm:ss", with the hours in front once there are any.
+QString RestTimeText(qint64 ms)
+{
+    const qint64 seconds = ms / 1000;
+    const QString minutes = QStringLiteral("%1:%2").arg(seconds / 60 % 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return seconds < 3600 ? minutes : QStringLiteral("%1:").arg(seconds / 3600) + minutes;
+}
+
+} // namespace
+
+TDownloadSequence::TDownloadSequence(TDModule& link, IDownloadView& view, QObject* parent)
+    : QObject(parent), FLink(link), FView(view)
+{
+    const auto timer = [this](int interval, std::function<void()> handler) {
+        auto* t = new TTimer(this);
+        t->SetEnabled(false);
+        t->SetInterval(interval);
+        t->SetOnTimer(std::move(handler));
+        return t;
+    };
+    FTimerDLStart = timer(1, [this] {
+        FTimerDLStart->SetEnabled(false);
+        CheckFile();
+    });
+    FTimerDLSendNext = timer(1, [this] { SendNext(); });
+    FTimeout = timer(AnswerTimeout, [this] { AnswerTimedOut(); });
+    FTimerFlash = timer(FlashInterval, [this] { Flash(); });
+    FTimerFinish = timer(RestartDelay, [] {});
+}
+
+void TDownloadSequence::Start(const QString& fileName)
+{
+    if (FRunning)
+        Stop();
+    FFileName = fileName;
+    FFile = TDownloadFile();
+    FStep = stIdle;
+    FRetries = Tries;
+    FCurrentRecord = 0;
+    FPosition = 0;
+    FRunning = true;
+    FLink.PollTimer().SetEnabled(false);
+    // The link may outlive this sequence and call the hook while it runs.
+    FLink.Window.DownloadMessage = [self = QPointer<TDownloadSequence>(this)](const QByteArray& message) {
+        if (self)
+            self->HandleRxFrame(message);
+    };
+    SetLamp(LedGray);
+    FView.SetVersions({}, {});
+    FView.SetRestTime(QStringLiteral("00:00"), false);
+    FTimerFlash->SetEnabled(true);
+    FTimerDLStart->SetEnabled(true);
+}
+
+QString TDownloadSequence::QuotedFileName() const
+{
+    return QLatin1Char('"') + FFileName + QLatin1Char('"');
+}
+
+void TDownloadSequence::CheckFile()
+{
+    FView.SetAction(Tr("Checking download file ..."));
+    FView.SetStatus(FFileName);
+    QFile file(FFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Fail(Tr("Illegal file format or cannot access file:\n") + QuotedFileName());
+        return;
+    }
+    // One record more than allowed tells a file that is too large.
+    const QByteArray bytes = file.read(static_cast<qint64>(TDownloadFile::MaxRecords + 1) * TDownloadFile::RecordSize);
+    const QString formatError = Tr("Illegal file format in file:\n") + QuotedFileName();
+    switch (FFile.Read(bytes)) {
+    case dfNone:
+        break;
+    case dfFormat:
+        Fail(formatError);
+        return;
+    case dfKind:
+        Fail(formatError + QStringLiteral(".\n") + Tr("The source is not a valid source or web file."));
+        return;
+    case dfChecksum:
+        Fail(Tr("Checksum failure in file:\n") + QuotedFileName());
+        return;
+    case dfTooLarge:
+        Fail(formatError + QStringLiteral(".\n") +
+             Tr("A download file holds at most %1 records.").arg(TDownloadFile::MaxRecords));
+        return;
+    }
+    FView.SetVersions(FFile.SoftwareVersion, FFile.HardwareVersion);
+    FView.SetProgress(0, FFile.LastRecord());
+    FView.SetAction(Tr("Initiate download ..."));
+    const QString question = Tr("You are about to start a download for the following data:\n\nSoftware: \"%1\"\n"
+                                "using: \"%2\"\n\nContinue?")
+                                 .arg(FFile.SoftwareVersion, FFile.HardwareVersion);
+    if (!FView.Confirm(question)) {
+        Stop();
+        FView.Close();
+        return;
+    }
+    FStep = stBegin;
+    FCurrentRecord = TDownloadFile::FirstImageRecord;
+    RunNext(1);
+}
+
+void TDownloadSequence::RunNext(int delayMs)
+{
+    FTimerDLSendNext->SetInterval(delayMs);
+    FTimerDLSendNext->SetEnabled(true);
+}
+
+void TDownloadSequence::SendNext()
+{
+    FTimerDLSendNext->SetEnabled(false);
+    FTimerDLSendNext->SetInterval(1);
+    FTimeout->SetEnabled(false);
+    const bool modeA = FFile.Mode == dmA;
+    switch (FStep) {
+    case stIdle:
+        break;
+    case stBegin:
+        FStep = stAnnounce;
+        FRetries = Tries;
+        SetLamp(LedBlue);
+        RunNext(1);
+        break;
+    case stAnnounce:
+        Send(Command(0xFC) + FFile.Id);
+        SetLamp(LedYellow);
+        FTimeout->SetEnabled(true);
+        break;
+    case stStart:
+        Send(Command(modeA ? 0xD0 : 0xDB) + FFile.Id + BigEndian(FFile.StartAddress) + BigEndian(FFile.EndAddress));
+        FTimeout->SetEnabled(true);
+        SetLamp(LedCyan);
+        break;
+    case stData:
+        if (FCurrentRecord <= FFile.LastRecord())
+            SendBlock();
+        else
+            Finish();
+        break;
+    case stAbort:
+        SetLamp(LedRed);
+        Abort();
+        break;
+    }
+}
+
+void TDownloadSequence::SendBlock()
+{
+    const TDownloadRecord& record = FFile.Records[FCurrentRecord];
+    Send(Command(FFile.Mode == dmA ? 0xDD : 0xDC) + FFile.Id + BigEndian(record.Address) + record.Data);
+    FPosition = FCurrentRecord;
+    FView.SetProgress(FPosition, FFile.LastRecord());
+    ++FCurrentRecord;
+    FTimeout->SetEnabled(true);
+}
+
+void TDownloadSequence::Finish()
+{
+    FView.SetRestTime(QStringLiteral("00:00"), false);
+    FStep = stIdle;
+    Send(Command(FFile.Mode == dmA ? 0xDF : 0xD1));
+    SetLamp(LedGreen);
+    After(RestartDelay, [this] {
+        Send(Command(0xDE));
+        FLink.Settings().StatusPanel1 = Tr("Restarting the system now ...");
+        FLink.Settings().Changed();
+        After(FinishedDelay, [this] {
+            Stop();
+            FView.ShowInformation(Tr("Download finished.\nRestarting the system now ..."));
+            FView.Close();
+        });
+    });
+}
+
+void TDownloadSequence::After(int delayMs, std::function<void()> handler)
+{
+    FTimerFinish->SetOnTimer([this, handler = std::move(handler)] {
+        FTimerFinish->SetEnabled(false);
+        handler();
+    });
+    FTimerFinish->SetInterval(delayMs);
+    FTimerFinish->SetEnabled(true);
+}
+
+void TDownloadSequence::Send(const QByteArray& message)
+{
+    FView.Trace(THexBin::BinToHex(message));
+    FLink.SendFrame(message);
+}
+
+void TDownloadSequence::HandleRxFrame(const QByteArray& message)
+{
+    if (!FRunning || message.size() < 2 || static_cast<quint8>(message[0]) != 0x7E)
+        return;
+    FView.Trace(THexBin::BinToHex(message));
+    const auto code = static_cast<quint8>(message[1]);
+    switch (code) {
+    case 0x00:
+    case 0x01:
+        Acknowledged(code);
+        break;
+    case 0x02:
+        FTimeout->SetEnabled(false);
+        FTimerFlash->SetEnabled(false);
+        FTimerFlash->SetEnabled(true);
+        SetLamp(LedYellow);
+        FView.SetStatus(Tr("FLASH busy, I'll try again."));
+        FRetries = Tries;
+        FTimeout->SetEnabled(true); // the last message goes again when it fires
+        break;
+    case 0x10:
+        Refused(Tr("Memory limit exceeded."));
+        break;
+    case 0x11:
+        Refused(Tr("No valid software."));
+        break;
+    case 0x84:
+        Refused(Tr("Cannot interpret message."));
+        break;
+    case 0x96:
+        SetLamp(LedRed);
+        AbortWith(Tr("Download already running, try abort."));
+        break;
+    case 0x98:
+        Refused(Tr("No Download start message found."));
+        break;
+    default:
+        // Not an answer to the download: the time-out keeps running.
+        break;
+    }
+}
+
+void TDownloadSequence::Acknowledged(quint8 code)
+{
+    // Over UDP only 7E 01 lets the data flow; a serial agent may answer 7E 00.
+    const bool accepted = code == 0x01 || !FLink.UseIp();
+    switch (FStep) {
+    case stAnnounce:
+        FTimeout->SetEnabled(false);
+        FView.SetAction(Tr("Start download ..."));
+        FRetries = Tries;
+        FStep = stStart;
+        RunNext(1);
+        break;
+    case stStart:
+        if (!accepted)
+            break;
+        FTimeout->SetEnabled(false);
+        FDataStart = TTimeSource::Current().Now();
+        FView.SetRestTime(QStringLiteral("??:??"), true);
+        FView.SetAction(Tr("Download data ..."));
+        FStep = stData;
+        FRetries = Tries;
+        SetLamp(LedRed);
+        RunNext(FirstBlockDelay);
+        break;
+    case stData:
+        if (!accepted)
+            break;
+        FTimeout->SetEnabled(false);
+        FRetries = Tries;
+        RunNext(1);
+        break;
+    default:
+        break;
+    }
+}
+
+void TDownloadSequence::Refused(const QString& text)
+{
+    SetLamp(LedRed);
+    Fail(text);
+}
+
+void TDownloadSequence::AnswerTimedOut()
+{
+    FTimeout->SetEnabled(false);
+    if (--FRetries > 0) {
+        if (FStep == stData)
+            --FCurrentRecord; // the same block again
+        SendNext();
+        return;
+    }
+    AbortWith(Tr("Timeout, download aborted."));
+}
+
+void TDownloadSequence::Flash()
+{
+    if (FStep != stData)
+        return;
+    if (FLamp != LedGray) {
+        SetLamp(LedGray);
+        return;
+    }
+    SetLamp(LedRed);
+    const int maximum = FFile.LastRecord();
+    if (FPosition * 20 > maximum) {
+        const qint64 elapsed = FDataStart.msecsTo(TTimeSource::Current().Now());
+        FView.SetRestTime(RestTimeText(elapsed * (maximum - FPosition) / FPosition), true);
+    }
+}
+
+void TDownloadSequence::SetLamp(TLedBtnColor color)
+{
+    FLamp = color;
+    FView.SetLamp(color);
+}
+
+void TDownloadSequence::Abort()
+{
+    if (!FRunning)
+        return;
+    Stop();
+    FLink.SendQueue().Append(QStringLiteral("DA"));
+    FView.Close();
+}
+
+void TDownloadSequence::AbortWith(const QString& error)
+{
+    Stop();
+    FLink.SendQueue().Append(QStringLiteral("DA"));
+    FView.ShowError(error);
+    FView.Close();
+}
+
+void TDownloadSequence::Fail(const QString& error)
+{
+    Stop();
+    FView.ShowError(error);
+    FView.Close();
+}
+
+void TDownloadSequence::Stop()
+{
+    for (TTimer* timer : {FTimerDLStart, FTimerDLSendNext, FTimeout, FTimerFlash, FTimerFinish})
+        timer->SetEnabled(false);
+    FStep = stIdle;
+    FRunning = false;
+    if (FLink.LinkOpen())
+        FLink.PollTimer().SetEnabled(true);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "DownloadFile.h"
+#include "LedColor.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <functional>
+
+class TDModule;
+class TTimer;
+
+// What the download dialog shows; the download sequence tells it. The
+// dialog forwards the lamp click to TDownloadSequence::Abort.
+class IDownloadView {
+public:
+    virtual ~IDownloadView() = default;
+
+    virtual void SetLamp(TLedBtnColor color) = 0;
+    virtual void SetAction(const QString& text) = 0; // the line above the versions
+    virtual void SetVersions(const QString& software, const QString& hardware) = 0;
+    virtual void SetProgress(int position, int maximum) = 0;
+    // The remaining time above the end of the progress bar.
+    virtual void SetRestTime(const QString& text, bool visible) = 0;
+    virtual void SetStatus(const QString& text) = 0; // the status bar
+    // A modal question with the buttons Yes and Abort; true for Yes.
+    virtual bool Confirm(const QString& question) = 0;
+    virtual void ShowError(const QString& text) = 0;
+    virtual void ShowInformation(const QString& text) = 0;
+    // Hex text of a data block sent or an answer received, for the debug window.
+    virtual void Trace(const QString& hexText) = 0;
+    // The download is over: close the dialog.
+    virtual void Close() = 0;
+};
+
+// Sends a download file to the agent over the agent link: it checks the
+// file, asks the operator, announces the download (FC), sends the start
+// command with the address range, one data block per agent acknowledgement,
+// then the finish command and the restart (DE). Every message is retried
+// after 1000 ms of silence, ten tries in all; a busy agent (7E 02) gets the
+// last message again. The link's poll timer rests while a download runs and
+// the link's 7E answers come here from Start on; the poll timer runs again
+// when the download ends.
+class TDownloadSequence : public QObject {
+    Q_OBJECT
+public:
+    enum TStep { stIdle, stBegin, stAnnounce, stStart, stData, stAbort };
+
+    static constexpr int Tries = 10;
+    static constexpr int AnswerTimeout = 1000;
+    static constexpr int FirstBlockDelay = 200;
+    static constexpr int FlashInterval = 300;
+    static constexpr int RestartDelay = 800; // from the finish command to the restart
+    static constexpr int FinishedDelay = 400; // from the restart to the closing report
+
+    TDownloadSequence(TDModule& link, IDownloadView& view, QObject* parent = nullptr);
+
+    // Shows the dialog's first state and checks the file 1 ms later, so that
+    // the dialog is painted first.
+    void Start(const QString& fileName);
+    // An agent message beginning with 7E.
+    void HandleRxFrame(const QByteArray& message);
+    // The lamp button: queues DA for the agent and ends the download.
+    void Abort();
+
+    bool Running() const { return FRunning; }
+    TStep Step() const { return FStep; }
+    TDownloadMode Mode() const { return FFile.Mode; }
+    int CurrentRecord() const { return FCurrentRecord; }
+
+private:
+    void CheckFile();
+    void RunNext(int delayMs);
+    void SendNext();
+    void SendBlock();
+    void Finish();
+    // Runs the handler once, delayMs from now.
+    void After(int delayMs, std::function<void()> handler);
+    void Send(const QByteArray& message);
+    void Acknowledged(quint8 code);
+    void AnswerTimedOut();
+    void Flash();
+    void SetLamp(TLedBtnColor color);
+    // Endings: each stops the timers and gives the poll timer back first.
+    void Refused(const QString& text);
+    void Fail(const QString& error);
+    void AbortWith(const QString& error);
+    void Stop();
+    QString QuotedFileName() const;
+
+    TDModule& FLink;
+    IDownloadView& FView;
+    TTimer* FTimerDLStart;
+    TTimer* FTimerDLSendNext;
+    TTimer* FTimeout;
+    TTimer* FTimerFlash;
+    TTimer* FTimerFinish;
+    TDownloadFile FFile;
+    QString FFileName;
+    TStep FStep = stIdle;
+    int FRetries = Tries;
+    int FCurrentRecord = 0;
+    int FPosition = 0; // of the progress bar: the record sent last
+    QDateTime FDataStart;
+    TLedBtnColor FLamp = LedGray;
+    bool FRunning = false;
+};
