@@ -34,10 +34,8 @@ void TRegistry1632::OpenPath(const QString& path)
     if (parts.size() < 3 || parts[0].compare(QLatin1String("Software"), Qt::CaseInsensitive) != 0)
         OpenFailed();
     auto key = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, parts[1], parts[2]);
+    // An unreadable or unwritable file shows when a value is read or written.
     if (!QDir().mkpath(QFileInfo(key->fileName()).absolutePath()))
-        OpenFailed();
-    // An unreadable file is a failure; a malformed one QSettings reads as far as it can.
-    if (key->status() == QSettings::AccessError)
         OpenFailed();
     parts.remove(0, 3);
     if (!parts.isEmpty())
@@ -58,7 +56,7 @@ QString TRegistry1632::ReadString(const QString& path, const QString& name)
 {
     OpenPath(path);
     const QVariant value = FKey->value(name);
-    if (!value.isValid())
+    if (!value.isValid() || FKey->status() == QSettings::AccessError)
         throw ERegistryException(Tr("RegQueryValue failed: %1").arg(path + name));
     return value.toString();
 }
