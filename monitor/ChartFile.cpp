@@ -1,0 +1,53 @@
+#include "ChartFile.h"
+
+#include "ChartColours.h"
+#include "DataFileReader.h"
+#include "Translation.h"
+
+#include <QFile>
+
+namespace {
+
+TChartFileData PointsOf(const TDataFile& file, const TPowerUnits* units)
+{
+    TChartFileData data;
+    data.Points.reserve(file.Records.size());
+    for (const TDataRecord& record : file.Records)
+        data.Points.append({TimeStampToDateTime(record.Stamp),
+                            units ? units->Translate(record.Power) : double(record.Power),
+                            ChartColours::OfLevel(record.AlarmLevel)});
+    if (units)
+        data.Scale = units->Scale();
+    return data;
+}
+
+[[noreturn]] void Fail(const QString& fileName, const QString& reason)
+{
+    throw EDataFileError(Tr("The data file %1 could not be read:\n%2").arg(fileName, reason));
+}
+
+} // namespace
+
+TChartFileData ChartDataOf(const TDataFile& file)
+{
+    if (file.Version == 1)
+        return PointsOf(file, nullptr);
+    if (file.Version == 2) {
+        const TPowerUnits units = TPowerUnits::OfLoggedUnit(file.DeviceClass, file.LinkHeadClass);
+        return PointsOf(file, &units);
+    }
+    return {};
+}
+
+TChartFileData ReadChartFile(const QString& fileName)
+{
+    QFile file(fileName);
+    QString error;
+    if (!OpenDataFile(file, &error))
+        Fail(fileName, error);
+    try {
+        return ChartDataOf(ReadDataFile(&file));
+    } catch (const EDataFileError& e) {
+        Fail(fileName, e.Message());
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QMdiArea;
+class TChartFrame;
+
+// "Performance History": a window with one chart of data files, a line per
+// file. Closing it frees it.
+class TChartForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TChartForm(QWidget* parent = nullptr);
+
+    TChartFrame* ChartFrame() const { return chartFrame; }
+
+private:
+    TChartFrame* chartFrame;
+};
+
+// Visualize: shows one performance history window in the area with a line
+// per file, in the order given. A file that cannot be read keeps no one from
+// seeing the others: once the window shows, one Exception names every file
+// that failed and why.
+TChartForm* ShowPerformanceHistory(QMdiArea& area, const QStringList& fileNames);
