@@ -1,0 +1,136 @@
+// Visualize with long logs: a year of one-minute readings (525,600 records)
+// loaded into a chart and painted the first time, offscreen at 800 x 400,
+// for one file and for three files in one chart; the repaint of a loaded
+// year; and beside them the mere reading of the same file by the data file
+// reader, the limit the loading is compared to. peak_MB is the process's
+// peak resident memory so far.
+#include "ChartFrame.h"
+#include "ChartLine.h"
+#include "DataFileReader.h"
+#include "PackedLogOutput.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int yearOfMinutes = 525600;
+const QSize chartSize(800, 400);
+
+TDataEntryRef MetaData()
+{
+    auto meta = std::make_shared<TMetaDataEntry>();
+    meta->AddChild(std::make_shared<TStringDataEntry>(QStringLiteral("Free-Space Input Power")));
+    meta->AddChild(std::make_shared<TStringDataEntry>(QStringLiteral("Alarm Level")));
+    meta->AddChild(std::make_shared<TIntegerDataEntry>(2)); // a 155 unit: readings in dBm
+    meta->AddChild(std::make_shared<TIntegerDataEntry>(1));
+    return meta;
+}
+
+// Power wanders with the weather of the day; an alarm comes now and then.
+std::unique_ptr<TLogEntry> Reading(int minute)
+{
+    auto entry = std::make_unique<TLogEntry>(40000.0 + minute / 1440.0);
+    const double day = std::sin(minute * 2 * M_PI / 1440);
+    entry->AddChild(std::make_shared<TIntegerDataEntry>(150 + int(40 * day) + minute % 7));
+    entry->AddChild(std::make_shared<TIntegerDataEntry>(minute % 997 < 60 ? 1 + minute / 997 % 3 : 0));
+    return entry;
+}
+
+// The year's file, written once for all benchmarks.
+const QString& YearFile()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString name = dir.filePath(QStringLiteral("li000001.dat"));
+        TPackedLogOutput output(name);
+        output.Initialize(MetaData());
+        output.SetOpen(true);
+        for (int minute = 0; minute < yearOfMinutes; ++minute)
+            output.WriteEntry(Reading(minute).get());
+        return name;
+    }();
+    return path;
+}
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void ReadYear(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QFile file(YearFile());
+        file.open(QIODevice::ReadOnly);
+        if (ReadDataFile(&file).Records.size() != yearOfMinutes)
+            state.SkipWithError("records lost");
+    }
+}
+
+void LoadAndPaint(benchmark::State& state)
+{
+    const int files = int(state.range(0));
+    for (auto _ : state) {
+        TChartFrame frame;
+        frame.resize(chartSize);
+        frame.show();
+        for (int i = 0; i < files; ++i)
+            frame.LoadFile(YearFile());
+        frame.Chart()->replot();
+        if (frame.Series(files - 1).Count() != yearOfMinutes)
+            state.SkipWithError("records lost");
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void Repaint(benchmark::State& state)
+{
+    TChartFrame frame;
+    frame.resize(chartSize);
+    frame.show();
+    frame.LoadFile(YearFile());
+    for (auto _ : state)
+        frame.Chart()->replot();
+}
+
+// Zoomed into one day every reading of it is drawn; the rest are skipped.
+void RepaintZoomedDay(benchmark::State& state)
+{
+    TChartFrame frame;
+    frame.resize(chartSize);
+    frame.show();
+    frame.LoadFile(YearFile());
+    const QCPRange all = frame.Chart()->xAxis->range();
+    frame.Chart()->xAxis->setRange(all.center(), all.center() + 24 * 60 * 60);
+    for (auto _ : state)
+        frame.Chart()->replot();
+}
+
+} // namespace
+
+BENCHMARK(ReadYear)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadAndPaint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Repaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RepaintZoomedDay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    YearFile();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
