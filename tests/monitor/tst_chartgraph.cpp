@@ -149,6 +149,23 @@ private Q_SLOTS:
         QFETCH(int, gesture);
         QCOMPARE(int(ZoomGestureOf(from, to)), gesture);
     }
+
+    void markerLine_onAxisIncludingItsEnds_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("below") << -43.5 << false;
+        QTest::newRow("at the minimum") << -43.0 << true;
+        QTest::newRow("at the maximum") << -15.0 << true;
+        QTest::newRow("above") << -14.9 << false;
+    }
+
+    void markerLine_onAxisIncludingItsEnds()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, shown);
+        QCOMPARE(IsOnAxis(value, -43, -15), shown);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChartGraph)
