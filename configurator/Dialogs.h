@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The modal boxes and file dialogs of the configurator's windows, replaceable
+// so that tests drive the windows without blocking.
+struct TDialogs {
+    std::function<void(const QString& text)> Error;
+    std::function<void(const QString& text)> Information;
+    // A question with the buttons Yes and Abort; true for Yes.
+    std::function<bool(const QString& text)> Confirm;
+    // The chosen file, empty when the operator cancels. Filters are given
+    // as "Config (*.cfg);;All files (*)".
+    std::function<QString(const QString& title, const QString& filter, const QString& initial)> OpenFile;
+    // Asks before creating a new file and before replacing one; a name
+    // without an ending gets ".cfg".
+    std::function<QString(const QString& title, const QString& filter, const QString& initial)> SaveFile;
+
+    // Message boxes and file dialogs over the owner.
+    static TDialogs Boxes(QWidget* owner);
+};

@@ -1,0 +1,149 @@
+#include "WindowFixture.h"
+
+#include "AgentUdp.h"
+#include "DModule.h"
+#include "ProgramSettings.h"
+#include "TCDFramer.h"
+#include "Timer.h"
+#include "VerInfo.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+#include <QUdpSocket>
+
+namespace {
+
+quint16 FreeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::AnyIPv4, 0);
+    return probe.localPort();
+}
+
+} // namespace
+
+TWindowFixture::TWindowFixture()
+{
+    TTimeSource::SetCurrent(&Clock);
+    FPort = FreeUdpPort();
+    QSettings stored(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QV"),
+                     ProgramSettings::ProgramFileName());
+    stored.clear();
+}
+
+TWindowFixture::~TWindowFixture()
+{
+    FWindow.reset();
+    FAgentLine.reset();
+    Agent.reset();
+    TTimeSource::SetCurrent(nullptr);
+}
+
+void TWindowFixture::UseTemporaryHomes(const QTemporaryDir& home)
+{
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+}
+
+void TWindowFixture::StartAgent(quint16 deviceType)
+{
+    Agent = std::make_unique<TSimAgent>();
+    Agent->State.DeviceType = deviceType;
+    Agent->State.PrepareZiz();
+    FAgentLine = std::make_unique<TSimUdpLine>(*Agent);
+    QVERIFY(FAgentLine->Bind(QHostAddress(QStringLiteral("127.0.0.2")), FPort));
+}
+
+void TWindowFixture::CreateWindow()
+{
+    const TVerInfoRes version(QStringLiteral(":/version/ZentrelPAC.ver"));
+    FWindow = std::make_unique<TFormMain>(version);
+    TDialogs& dialogs = FWindow->Dialogs;
+    dialogs.Error = [this](const QString& text) { Errors << text; };
+    dialogs.Information = [this](const QString& text) { Informations << text; };
+    dialogs.Confirm = [this](const QString& text) {
+        Questions << text;
+        return ConfirmAnswer;
+    };
+    dialogs.OpenFile = [this](const QString& title, const QString&, const QString&) {
+        FileDialogTitles << title;
+        return FileToOpen;
+    };
+    dialogs.SaveFile = [this](const QString& title, const QString&, const QString&) {
+        FileDialogTitles << title;
+        return FileToSave;
+    };
+    TAgentUdp& udp = Link().IpNet();
+    udp.LocalPort = FPort;
+    udp.RemotePort = FPort;
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+}
+
+void TWindowFixture::Start()
+{
+    Clock.Advance(10);
+}
+
+void TWindowFixture::StorePort(int choice)
+{
+    TAgentSettings stored;
+    stored.CBPort = choice;
+    stored.EdIpAddress = QStringLiteral("127.0.0.2");
+    ProgramSettings::Write(ProgramSettings::ProgramFileName(), stored);
+}
+
+QLineEdit* TWindowFixture::Edit(const char* name)
+{
+    return Find<QLineEdit>(name);
+}
+
+void TWindowFixture::Click(const char* name)
+{
+    auto* button = Find<QAbstractButton>(name);
+    QVERIFY2(button, name);
+    QVERIFY2(button->isEnabled(), name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TWindowFixture::Trigger(const char* actionName)
+{
+    auto* action = Find<QAction>(actionName);
+    QVERIFY2(action, actionName);
+    action->trigger();
+}
+
+void TWindowFixture::Type(const char* name, const QString& text)
+{
+    QLineEdit* edit = Edit(name);
+    QVERIFY2(edit, name);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+bool TWindowFixture::Exchange()
+{
+    if (!Agent)
+        return false;
+    const int before = Agent->Requests();
+    Clock.Advance(Link().PollTimer().Interval());
+    return QTest::qWaitFor([&] { return Agent->Requests() > before; }, 2000)
+        && QTest::qWaitFor([this] { return Link().PollTimer().Interval() != TDModule::SilenceInterval; }, 2000);
+}
+
+bool TWindowFixture::Drain()
+{
+    for (int tick = 0; tick < 200; ++tick) {
+        if (Link().SendQueue().IsEmpty() && Link().PollTimer().Interval() == TDModule::IdleInterval)
+            return true;
+        if (!Exchange())
+            return false;
+    }
+    return false;
+}

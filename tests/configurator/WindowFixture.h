@@ -1,0 +1,68 @@
+#pragma once
+
+#include "FormMain.h"
+#include "SimAgent.h"
+#include "SimLines.h"
+#include "Vendorize.h"
+#include "VirtualClock.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QAbstractButton;
+class QLineEdit;
+
+// The configurator's main window on the virtual clock, its boxes and file
+// dialogs answered by the test, and the simulated agent on UDP at
+// 127.0.0.2. Create one per test function after initTestCase has called
+// UseTemporaryHomes.
+class TWindowFixture {
+public:
+    TWindowFixture();
+    ~TWindowFixture();
+
+    // Settings, lock files and data go below a temporary directory; call
+    // before anything reads the settings. Each fixture starts with none stored.
+    static void UseTemporaryHomes(const QTemporaryDir& home);
+
+    // Starts the simulated agent; the window's link uses its port.
+    void StartAgent(quint16 deviceType = 0x0002);
+    void CreateWindow();
+    // Stores the port choice as the Port page does, with the agent's address.
+    void StorePort(int choice);
+    // Runs the start-up timer, which reads the stored settings.
+    void Start();
+
+    TFormMain& Window() { return *FWindow; }
+    TDModule& Link() { return FWindow->DModule(); }
+
+    template <class T> T* Find(const char* name) { return FWindow->findChild<T*>(QLatin1String(name)); }
+    QLineEdit* Edit(const char* name);
+    void Click(const char* name);
+    void Trigger(const char* actionName);
+    // Replaces the field's text as the operator would.
+    void Type(const char* name, const QString& text);
+
+    // One poll tick and the agent's answer to it.
+    bool Exchange();
+    // Ticks until every queued command is sent and answered.
+    bool Drain();
+
+    TQvDataModule Vendors;
+    TVirtualClock Clock;
+    std::unique_ptr<TSimAgent> Agent;
+    QStringList Errors;
+    QStringList Informations;
+    QStringList Questions;
+    bool ConfirmAnswer = true;
+    QString FileToOpen;
+    QString FileToSave;
+    QStringList FileDialogTitles;
+
+private:
+    std::unique_ptr<TSimUdpLine> FAgentLine;
+    std::unique_ptr<TFormMain> FWindow;
+    quint16 FPort = 0;
+};
