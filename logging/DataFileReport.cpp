@@ -1,10 +1,13 @@
 #include "DataFileReport.h"
 
+#include "LinkheadClassStatus.h"
+#include "PowerTrans.h"
 #include "Translation.h"
 
 #include <QIODevice>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -30,6 +33,28 @@ QString CsvField(QString text)
         return text;
     text.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+struct TReadingScale {
+    std::unique_ptr<TPowerTranslator> translator;
+    QString unit;
+};
+
+// The scale of the model a version 2 file names; none for version 1 files
+// and for models without a translator.
+TReadingScale ScaleOf(const TDataFile& file)
+{
+    if (file.Version != 2)
+        return {};
+    TDeviceClassStatus deviceClass;
+    deviceClass.SetValue(file.DeviceClass);
+    TLinkheadClassStatus headClass(deviceClass);
+    headClass.SetValue(file.LinkHeadClass);
+    if (TPowerTranslator* dbm = TPowerTranslatorFactory::CreateTranslator(headClass, nullptr, tkDbm))
+        return {std::unique_ptr<TPowerTranslator>(dbm), QStringLiteral("dBm")};
+    if (TPowerTranslator* bars = TPowerTranslatorFactory::CreateTranslator(headClass, nullptr, tkBars))
+        return {std::unique_ptr<TPowerTranslator>(bars), QStringLiteral("bars")};
+    return {};
 }
 
 } // namespace
@@ -67,19 +92,23 @@ void TCsvWriter::WriteTitles()
 
 void TCsvWriter::WriteRecords(const QString& fileName, const TDataFile& file)
 {
+    const TReadingScale scale = ScaleOf(file);
     for (const TDataRecord& record : file.Records)
-        WriteRow(Fields(fileName, record));
+        WriteRow(Fields(fileName, record, scale.translator.get(), scale.unit));
 }
 
 QStringList TCsvWriter::Titles()
 {
-    return {QStringLiteral("file"), QStringLiteral("time"), QStringLiteral("power"), QStringLiteral("alarm_level")};
+    return {QStringLiteral("file"),  QStringLiteral("time"), QStringLiteral("power"),
+            QStringLiteral("value"), QStringLiteral("unit"), QStringLiteral("alarm_level")};
 }
 
-QStringList TCsvWriter::Fields(const QString& fileName, const TDataRecord& record)
+QStringList TCsvWriter::Fields(const QString& fileName, const TDataRecord& record, const TPowerTranslator* translator,
+                               const QString& unit)
 {
+    const QString value = translator ? QString::number(translator->Translate(record.Power)) : QString();
     return {CsvField(fileName), DataFileReport::IsoTime(record.Stamp), QString::number(record.Power),
-            QString::number(record.AlarmLevel)};
+            value,      translator ? unit : QString(),         QString::number(record.AlarmLevel)};
 }
 
 void TCsvWriter::WriteRow(const QStringList& fields)

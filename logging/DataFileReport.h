@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class TPowerTranslator;
+
 class QIODevice;
 
 namespace DataFileReport {
@@ -20,7 +22,10 @@ QString IsoTime(const TTimeStamp& stamp);
 
 // Writes the records of data files as CSV: a title row, then one row per
 // record. Titles and Fields hold the columns, in the same order. The titles
-// stay English so that exports compare across languages.
+// stay English so that exports compare across languages. Where a version 2
+// file names a model with a power translator, each reading also shows in
+// dBm, or in signal bars for models without a dBm scale; otherwise those
+// two columns stay empty.
 class TCsvWriter {
 public:
     explicit TCsvWriter(QIODevice* out) : FOut(out) {}
@@ -30,7 +35,8 @@ public:
 
 private:
     static QStringList Titles();
-    static QStringList Fields(const QString& fileName, const TDataRecord& record);
+    static QStringList Fields(const QString& fileName, const TDataRecord& record, const TPowerTranslator* translator,
+                              const QString& unit);
     void WriteRow(const QStringList& fields);
 
     QIODevice* FOut;

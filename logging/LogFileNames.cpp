@@ -20,8 +20,13 @@ QString LogFileNames::HeadDirectory(const QString& dataDirectory, const QString&
         name += QLatin1String(" - ") + *serialNumber;
     while (!name.isEmpty() && name.back().unicode() <= u' ')
         name.chop(1);
+    while (!name.isEmpty() && name.front().unicode() <= u' ')
+        name.remove(0, 1);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     name.replace(QChar(u'\0'), QLatin1Char('_'));
+    // Neither the Data directory itself nor its parent.
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name.prepend(QLatin1Char('_'));
     return dataDirectory + QLatin1Char('/') + name;
 }
 

@@ -9,8 +9,9 @@
 namespace LogFileNames {
 
 // The head's directory: its class text, then " - " and the serial number
-// text when one is known. Blanks and control characters at the end go; a
-// "/" becomes "_", so a serial number cannot lead out of dataDirectory.
+// text when one is known. Blanks and control characters at either end go; a
+// "/" becomes "_" and a name of "", "." or ".." gets a "_" in front, so no
+// text can lead out of dataDirectory.
 QString HeadDirectory(const QString& dataDirectory, const QString& classText,
                       const std::optional<QString>& serialNumber);
 

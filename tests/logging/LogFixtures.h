@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataEntry.h"
+#include "DataFileReader.h"
 
 #include <QFile>
 
@@ -31,6 +32,13 @@ inline QByteArray Contents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The data file at path as the reader gives it; an empty one when it cannot be opened.
+inline TDataFile ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? ReadDataFile(&file) : TDataFile();
 }
 
 inline void WriteFile(const QString& path, const QByteArray& bytes)

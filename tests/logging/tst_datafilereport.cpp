@@ -67,23 +67,41 @@ private Q_SLOTS:
         QTEST(DataFileReport::Info(file), "text");
     }
 
-    void csv_oneTitleRow_thenEveryRecordOfEveryFile()
+    // Version 1 files name no model; the 622 has only signal bars, the 155 dBm.
+    void csv_oneTitleRow_thenEveryRecordOfEveryFile_translatedWhereTheModelIsKnown()
     {
         QByteArray bytes;
         QBuffer out(&bytes);
         out.open(QIODevice::WriteOnly);
         TCsvWriter csv(&out);
         TDataFile first;
+        first.Version = 1;
         first.Records = {At(QDateTime(newYear, QTime(12, 0)), -1, 3), At(QDateTime(newYear, QTime(12, 1)), 120, 0)};
         TDataFile second;
-        second.Records = {At(QDateTime(QDate(2026, 7, 4), QTime(0, 0, 0, 1)), 7, 2)};
+        second.Version = 2;
+        second.DeviceClass = 1;
+        second.LinkHeadClass = 2;
+        second.Records = {At(QDateTime(QDate(2026, 7, 4), QTime(0, 0, 0, 1)), 72, 2)};
+        TDataFile third;
+        third.Version = 2;
+        third.DeviceClass = 2;
+        third.LinkHeadClass = 1;
+        third.Records = {At(QDateTime(newYear, QTime(0, 0)), 131, 0), At(QDateTime(newYear, QTime(0, 1)), 160, 1)};
+        TDataFile unknownModel = third;
+        unknownModel.DeviceClass = 254;
         csv.WriteTitles();
         csv.WriteRecords(QStringLiteral("li000001.dat"), first);
         csv.WriteRecords(QStringLiteral("Data/FSO, \"A\"/li000002.dat"), second);
-        QCOMPARE(bytes, QByteArray("file,time,power,alarm_level\n"
-                                   "li000001.dat,2003-01-01T12:00:00.000,-1,3\n"
-                                   "li000001.dat,2003-01-01T12:01:00.000,120,0\n"
-                                   "\"Data/FSO, \"\"A\"\"/li000002.dat\",2026-07-04T00:00:00.001,7,2\n"));
+        csv.WriteRecords(QStringLiteral("li000003.dat"), third);
+        csv.WriteRecords(QStringLiteral("li000004.dat"), unknownModel);
+        QCOMPARE(bytes, QByteArray("file,time,power,value,unit,alarm_level\n"
+                                   "li000001.dat,2003-01-01T12:00:00.000,-1,,,3\n"
+                                   "li000001.dat,2003-01-01T12:01:00.000,120,,,0\n"
+                                   "\"Data/FSO, \"\"A\"\"/li000002.dat\",2026-07-04T00:00:00.001,72,5,bars,2\n"
+                                   "li000003.dat,2003-01-01T00:00:00.000,131,-33,dBm,0\n"
+                                   "li000003.dat,2003-01-01T00:01:00.000,160,-29,dBm,1\n"
+                                   "li000004.dat,2003-01-01T00:00:00.000,131,,,0\n"
+                                   "li000004.dat,2003-01-01T00:01:00.000,160,,,1\n"));
     }
 };
 

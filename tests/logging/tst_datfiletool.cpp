@@ -53,8 +53,10 @@ private Q_SLOTS:
         const TRun csv = Run({QStringLiteral("csv"), path});
         QCOMPARE(csv.err, QByteArray());
         QCOMPARE(csv.status, 0);
-        QCOMPARE(csv.out, "file,time,power,alarm_level\n" + path.toUtf8() + ",2003-01-01T12:00:00.000,-1,3\n"
-                              + path.toUtf8() + ",2003-01-01T12:01:00.000,131,0\n");
+        // Class 2, subclass 3 is a 20 head: signal bars.
+        QCOMPARE(csv.out, "file,time,power,value,unit,alarm_level\n" + path.toUtf8()
+                              + ",2003-01-01T12:00:00.000,-1,0,bars,3\n" + path.toUtf8()
+                              + ",2003-01-01T12:01:00.000,131,8,bars,0\n");
         const TRun info = Run({QStringLiteral("info"), path});
         QCOMPARE(info.status, 0);
         QVERIFY2(info.out.contains("Link head class: 3\nRecords: 2\nFrom: 2003-01-01T12:00:00.000\n"), info.out);

@@ -55,6 +55,11 @@ private Q_SLOTS:
             << QStringLiteral("FSO") << TSerial(QStringLiteral("77\r\n\t\x01")) << QStringLiteral("FSO - 77");
         QTest::newRow("slashes cannot leave the data directory")
             << QStringLiteral("FSO") << TSerial(QStringLiteral("../../etc")) << QStringLiteral("FSO - .._.._etc");
+        QTest::newRow("leading blanks and control characters dropped")
+            << QStringLiteral(" \tFSO 155") << TSerial() << QStringLiteral("FSO 155");
+        QTest::newRow("no text at all stays below the data directory") << QStringLiteral(" ") << TSerial()
+                                                                        << QStringLiteral("_");
+        QTest::newRow("dots cannot name the parent") << QStringLiteral("..") << TSerial() << QStringLiteral("_..");
     }
     void headDirectory()
     {
