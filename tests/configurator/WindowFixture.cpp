@@ -2,6 +2,7 @@
 
 #include "AgentUdp.h"
 #include "DModule.h"
+#include "FormDL.h"
 #include "ProgramSettings.h"
 #include "TCDFramer.h"
 #include "Timer.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
+#include <QNetworkDatagram>
 #include <QSettings>
 #include <QTest>
 #include <QUdpSocket>
@@ -37,7 +39,7 @@ TWindowFixture::TWindowFixture()
 TWindowFixture::~TWindowFixture()
 {
     FWindow.reset();
-    FAgentLine.reset();
+    FAgentSocket.reset();
     Agent.reset();
     TTimeSource::SetCurrent(nullptr);
 }
@@ -54,8 +56,27 @@ void TWindowFixture::StartAgent(quint16 deviceType)
     Agent = std::make_unique<TSimAgent>();
     Agent->State.DeviceType = deviceType;
     Agent->State.PrepareZiz();
-    FAgentLine = std::make_unique<TSimUdpLine>(*Agent);
-    QVERIFY(FAgentLine->Bind(QHostAddress(QStringLiteral("127.0.0.2")), FPort));
+    FAgentSocket = std::make_unique<QUdpSocket>();
+    QVERIFY(FAgentSocket->bind(QHostAddress(QStringLiteral("127.0.0.2")), FPort,
+                               QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    QObject::connect(FAgentSocket.get(), &QUdpSocket::readyRead, FAgentSocket.get(), [this] { AnswerDatagrams(); });
+}
+
+void TWindowFixture::AnswerDatagrams()
+{
+    while (FAgentSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = FAgentSocket->receiveDatagram();
+        const QByteArray answer = Agent->Answer(datagram.data());
+        if (answer.isEmpty())
+            continue;
+        FAgentSocket->writeDatagram(answer, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+        ++FAnswersSent;
+    }
+}
+
+bool TWindowFixture::Quiet() const
+{
+    return !FAgentSocket->hasPendingDatagrams() && FAnswersTaken == FAnswersSent;
 }
 
 void TWindowFixture::CreateWindow()
@@ -80,6 +101,11 @@ void TWindowFixture::CreateWindow()
     TAgentUdp& udp = Link().IpNet();
     udp.LocalPort = FPort;
     udp.RemotePort = FPort;
+    const auto take = udp.OnDataReceived;
+    udp.OnDataReceived = [this, take](const QByteArray& datagram) {
+        ++FAnswersTaken;
+        take(datagram);
+    };
     FWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
 }
@@ -107,7 +133,8 @@ void TWindowFixture::Click(const char* name)
     auto* button = Find<QAbstractButton>(name);
     QVERIFY2(button, name);
     QVERIFY2(button->isEnabled(), name);
-    QTest::mouseClick(button, Qt::LeftButton);
+    // Near the left edge: a check box takes clicks on its box and text only.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(qMin(button->width() / 2, 8), button->height() / 2));
 }
 
 void TWindowFixture::Trigger(const char* actionName)
@@ -133,8 +160,8 @@ bool TWindowFixture::Exchange()
         return false;
     const int before = Agent->Requests();
     Clock.Advance(Link().PollTimer().Interval());
-    return QTest::qWaitFor([&] { return Agent->Requests() > before; }, 2000)
-        && QTest::qWaitFor([this] { return Link().PollTimer().Interval() != TDModule::SilenceInterval; }, 2000);
+    return QTest::qWaitFor([this] { return Quiet(); }, 2000) && Agent->Requests() > before
+        && Link().PollTimer().Interval() != TDModule::SilenceInterval;
 }
 
 bool TWindowFixture::Drain()
@@ -143,6 +170,24 @@ bool TWindowFixture::Drain()
         if (Link().SendQueue().IsEmpty() && Link().PollTimer().Interval() == TDModule::IdleInterval)
             return true;
         if (!Exchange())
+            return false;
+    }
+    return false;
+}
+
+bool TWindowFixture::StepMillisecond()
+{
+    Clock.Advance(1);
+    return QTest::qWaitFor([this] { return Quiet(); }, 2000);
+}
+
+bool TWindowFixture::RunDownload()
+{
+    constexpr int longestDownloadMs = 120000;
+    for (int ms = 0; ms < longestDownloadMs; ++ms) {
+        if (!Window().FormDL()->isVisible())
+            return true;
+        if (!StepMillisecond())
             return false;
     }
     return false;

@@ -2,7 +2,6 @@
 
 #include "FormMain.h"
 #include "SimAgent.h"
-#include "SimLines.h"
 #include "Vendorize.h"
 #include "VirtualClock.h"
 
@@ -13,6 +12,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QUdpSocket;
 
 // The configurator's main window on the virtual clock, its boxes and file
 // dialogs answered by the test, and the simulated agent on UDP at
@@ -49,6 +49,11 @@ public:
     bool Exchange();
     // Ticks until every queued command is sent and answered.
     bool Drain();
+    // Moves the clock a millisecond, letting every message sent meanwhile
+    // reach the agent and every answer the link.
+    bool StepMillisecond();
+    // Steps until the download dialog closes.
+    bool RunDownload();
 
     TQvDataModule Vendors;
     TVirtualClock Clock;
@@ -62,7 +67,13 @@ public:
     QStringList FileDialogTitles;
 
 private:
-    std::unique_ptr<TSimUdpLine> FAgentLine;
+    void AnswerDatagrams();
+    // Nothing waits for the agent and every answer has reached the link.
+    bool Quiet() const;
+
+    std::unique_ptr<QUdpSocket> FAgentSocket;
     std::unique_ptr<TFormMain> FWindow;
     quint16 FPort = 0;
+    int FAnswersSent = 0;
+    int FAnswersTaken = 0;
 };

@@ -1,0 +1,363 @@
+#include "CommandQueue.h"
+#include "DModule.h"
+#include "HexBin.h"
+#include "ProgramSettings.h"
+#include "Timer.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QString Ip(const QByteArray& bytes)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(static_cast<quint8>(bytes[0]))
+        .arg(static_cast<quint8>(bytes[1]))
+        .arg(static_cast<quint8>(bytes[2]))
+        .arg(static_cast<quint8>(bytes[3]));
+}
+
+QString Text(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+
+QStringList Items(const QListWidget* list)
+{
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items << list->item(row)->text();
+    return items;
+}
+
+} // namespace
+
+// The configurator as an operator drives it against the simulated agent over
+// UDP on loopback: start-up, every page read and stored, the port choice and
+// configuration files.
+class TestOperator : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TWindowFixture::UseTemporaryHomes(home); }
+
+    void startUp_opensStoredLink_andShowsTheAgentsIdentity()
+    {
+        TWindowFixture f;
+        f.StorePort(TDModule::IpNetPort);
+        f.StartAgent();
+        f.CreateWindow();
+        f.Start();
+        QVERIFY(f.Drain());
+        const TSimAgentState& a = f.Agent->State;
+        QCOMPARE(f.Window().ShownPage(), apDevice);
+        QCOMPARE(f.Find<QLabel>("LbDvClassName")->text(), QStringLiteral("Zentrel MPA"));
+        QCOMPARE(f.Find<QLabel>("LBDvHardware")->text(), Text(a.Hardware));
+        QCOMPARE(f.Find<QLabel>("LBDvSwVersion")->text(), QStringLiteral("Version: ") + Text(a.SoftwareVersion));
+        QCOMPARE(f.Find<QLabel>("LBDvVersDate")->text(), QStringLiteral("(%1)").arg(Text(a.SoftwareDate)));
+        QCOMPARE(f.Find<QLabel>("LBDvSerialCode")->text(), Text(a.SerialCode));
+        QCOMPARE(f.Find<QLabel>("LBDvType")->text(), QStringLiteral("[00 02]"));
+        QCOMPARE(f.Find<QLabel>("StatusPanel0")->text(), QStringLiteral("127.0.0.2"));
+        QCOMPARE(f.Find<QLabel>("StatusPanel1")->text(), QStringLiteral("Found device of type \"Zentrel MPA\""));
+        const QAction* link = f.Find<QAction>("Link1");
+        QCOMPARE(link->text(), Text(a.SoftwareLink));
+        QVERIFY(link->isChecked());
+        QVERIFY(f.Find<QAction>("SWDownload1")->isEnabled());
+        QVERIFY(f.Errors.isEmpty());
+    }
+
+    void everyPageRefresh_fillsItsFields()
+    {
+        TWindowFixture f;
+        f.StorePort(TDModule::IpNetPort);
+        f.StartAgent();
+        f.CreateWindow();
+        f.Start();
+        QVERIFY(f.Drain());
+        for (const char* page : {"CfgIp", "CfgSnmp", "CfgCommunities", "CfgTraps", "CfgClock", "CfgZiz"}) {
+            f.Trigger(page);
+            QVERIFY2(f.Drain(), page);
+        }
+        const TSimAgentState& a = f.Agent->State;
+        QCOMPARE(f.Edit("EdMyIpAddress")->text(), Ip(a.IpAddress));
+        QCOMPARE(f.Edit("EdMySubnetMask")->text(), Ip(a.SubnetMask));
+        QCOMPARE(f.Edit("EdMyDefaultGateway")->text(), Ip(a.Gateway));
+        QCOMPARE(f.Edit("EdTos")->text(), QString::number(a.Tos));
+        QCOMPARE(f.Edit("EdTtl")->text(), QString::number(a.Ttl));
+        QCOMPARE(f.Edit("EdSysContact")->text(), Text(a.SysContact));
+        QCOMPARE(f.Edit("EdSysName")->text(), Text(a.SysName));
+        QCOMPARE(f.Edit("EdSysLocation")->text(), Text(a.SysLocation));
+        QCOMPARE(f.Edit("EdReadCommunity")->text(), Text(a.ReadCommunity));
+        QCOMPARE(f.Edit("EdWriteCommunity")->text(), Text(a.WriteCommunity));
+        QCOMPARE(f.Edit("EdTrapCommunity")->text(), Text(a.TrapCommunity));
+        QCOMPARE(f.Find<QCheckBox>("CBAllowWrite")->isChecked(), a.AllowWrite);
+        QCOMPARE(Items(f.Find<QListWidget>("LBTrapAddresses")),
+                 QStringList({QStringLiteral("192.168.1.10"), QStringLiteral("10.0.0.1")}));
+        QCOMPARE(f.Find<QCheckBox>("CBSendTraps")->isChecked(), a.SendTraps);
+        QCOMPARE(f.Find<QCheckBox>("CBAuthSendTraps")->isChecked(), a.AuthTraps);
+        QCOMPARE(f.Edit("EdAuthIpAddress")->text(), Ip(a.AuthAddress));
+        QCOMPARE(f.Edit("EdDate")->text(), f.Agent->Clock().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(f.Edit("EdTime")->text().left(5), f.Agent->Clock().toString(QStringLiteral("HH:mm")));
+
+        // The ZIZ page of a rack: rows #3 to #30, slots counting down from 8.
+        const QTableWidget* ziz = f.Find<QTableWidget>("LVZiz");
+        QCOMPARE(ziz->rowCount(), 28);
+        const auto row = [ziz](int r) {
+            QStringList cells;
+            for (int column = 0; column < 4; ++column)
+                cells << ziz->item(r, column)->text();
+            return cells;
+        };
+        const QString state = DeviceTypeName(THexBin::BinToHex(a.ZizStates[0]));
+        QCOMPARE(row(0), QStringList({QStringLiteral("#3"), QStringLiteral("8"), QStringLiteral("81"), state}));
+        QCOMPARE(row(27).mid(0, 3), QStringList({QStringLiteral("#30"), QStringLiteral("2"), QStringLiteral("24")}));
+        for (int r = 0; r < ziz->rowCount(); ++r)
+            QCOMPARE(ziz->item(r, 4)->text(), Text(a.ZizDescriptions[r]));
+    }
+
+    void storeButtons_changeTheAgent()
+    {
+        TWindowFixture f;
+        f.StorePort(TDModule::IpNetPort);
+        f.StartAgent();
+        f.CreateWindow();
+        f.Start();
+        QVERIFY(f.Drain());
+
+        f.Trigger("CfgIp");
+        QVERIFY(f.Drain());
+        f.Type("EdMyIpAddress", QStringLiteral("10.1.1.5"));
+        f.Type("EdMySubnetMask", QStringLiteral("255.255.0.0"));
+        f.Type("EdMyDefaultGateway", QStringLiteral("10.1.0.1"));
+        f.Type("EdTos", QStringLiteral("16"));
+        f.Type("EdTtl", QStringLiteral("32"));
+        f.Click("SBTakeIP");
+        QVERIFY(f.Drain());
+
+        f.Trigger("CfgSnmp");
+        QVERIFY(f.Drain());
+        f.Type("EdSysContact", QStringLiteral("Night shift"));
+        f.Type("EdSysName", QStringLiteral("roof-7"));
+        f.Type("EdSysLocation", QStringLiteral("Hall 2"));
+        f.Click("SBSnmpOk");
+        QVERIFY(f.Drain());
+
+        f.Trigger("CfgCommunities");
+        QVERIFY(f.Drain());
+        f.Type("EdReadCommunity", QStringLiteral("ro"));
+        f.Type("EdWriteCommunity", QStringLiteral("rw"));
+        f.Type("EdTrapCommunity", QStringLiteral("traps"));
+        f.Click("CBAllowWrite");
+        f.Click("SBCommunityOk");
+        QVERIFY(f.Drain());
+
+        f.Trigger("CfgTraps");
+        QVERIFY(f.Drain());
+        f.Type("EdTrapAddress", QStringLiteral("10.0.0.7"));
+        f.Click("SBStoreTrap");
+        f.Click("CBSendTraps");
+        f.Click("CBAuthSendTraps");
+        f.Type("EdAuthIpAddress", QStringLiteral("10.0.0.99"));
+        f.Click("SBTrapsOk");
+        QVERIFY(f.Drain());
+
+        f.Trigger("CfgClock");
+        QVERIFY(f.Drain());
+        f.Type("EdDate", QStringLiteral("2031-07-04"));
+        f.Type("EdTime", QStringLiteral("08:15:30"));
+        f.Click("SBSetClock");
+        const QDateTime setAt = f.Clock.Now();
+        QVERIFY(f.Drain());
+
+        f.Trigger("CfgZiz");
+        QVERIFY(f.Drain());
+        f.Find<QTableWidget>("LVZiz")->selectRow(1);
+        f.Type("EdIfDescription", QStringLiteral("Lower link"));
+        f.Click("SBZizOk");
+        QVERIFY(f.Drain());
+
+        const TSimAgentState& a = f.Agent->State;
+        QCOMPARE(Ip(a.IpAddress), QStringLiteral("10.1.1.5"));
+        QCOMPARE(Ip(a.SubnetMask), QStringLiteral("255.255.0.0"));
+        QCOMPARE(Ip(a.Gateway), QStringLiteral("10.1.0.1"));
+        QCOMPARE(a.Tos, 16);
+        QCOMPARE(a.Ttl, 32);
+        QCOMPARE(a.SysContact, QByteArray("Night shift"));
+        QCOMPARE(a.SysName, QByteArray("roof-7"));
+        QCOMPARE(a.SysLocation, QByteArray("Hall 2"));
+        QCOMPARE(a.ReadCommunity, QByteArray("ro"));
+        QCOMPARE(a.WriteCommunity, QByteArray("rw"));
+        QCOMPARE(a.TrapCommunity, QByteArray("traps"));
+        QVERIFY(!a.AllowWrite);
+        QCOMPARE(Ip(a.TrapAddresses[0]), QStringLiteral("192.168.1.10"));
+        QCOMPARE(Ip(a.TrapAddresses[1]), QStringLiteral("10.0.0.1"));
+        QCOMPARE(Ip(a.TrapAddresses[2]), QStringLiteral("10.0.0.7"));
+        QCOMPARE(Ip(a.TrapAddresses[3]), QStringLiteral("0.0.0.0"));
+        QVERIFY(!a.SendTraps);
+        QVERIFY(a.AuthTraps);
+        QCOMPARE(Ip(a.AuthAddress), QStringLiteral("10.0.0.99"));
+        const QDateTime wanted(QDate(2031, 7, 4), QTime(8, 15, 30));
+        QVERIFY(qAbs(f.Agent->Clock().secsTo(wanted) + setAt.secsTo(f.Clock.Now())) <= 1);
+        QCOMPARE(a.ZizDescriptions[1], QByteArray("Lower link"));
+        QVERIFY(f.Errors.isEmpty());
+
+        f.Trigger("CfgDevice");
+        f.Click("SBReset");
+        QVERIFY(f.Drain());
+        QCOMPARE(f.Agent->Reboots(), 1);
+    }
+
+    void refreshWhileRequestsWait_startsThePageAgain()
+    {
+        TWindowFixture f;
+        f.StorePort(TDModule::IpNetPort);
+        f.StartAgent();
+        f.CreateWindow();
+        f.Start();
+        QVERIFY(f.Drain());
+        f.Trigger("CfgZiz");
+        QVERIFY(f.Exchange());
+        QVERIFY(f.Exchange());
+        QCOMPARE(f.Link().SendQueue().Lines().constFirst(), QStringLiteral("D7 12 02"));
+        f.Click("SBZizReRead");
+        const QStringList queued = f.Link().SendQueue().Lines();
+        QCOMPARE(queued.size(), 2 + 26 + 1);
+        QCOMPARE(queued.constFirst(), QStringLiteral("D7 10"));
+        QCOMPARE(queued.constLast(), QStringLiteral("D8"));
+        QCOMPARE(f.Find<QListWidget>("LBSendQueue")->count(), queued.size());
+        QCOMPARE(f.Link().PollTimer().Interval(), TDModule::AnswerInterval);
+    }
+
+    void firstRun_showsPortPage_thenStoringIpNetReopensTheLink()
+    {
+        TWindowFixture f;
+        f.StartAgent(0x0004);
+        f.CreateWindow();
+        f.Start();
+        QCOMPARE(f.Window().ShownPage(), apPort);
+        f.Clock.Advance(5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.Agent->Requests(), 0);
+
+        auto* port = f.Find<QComboBox>("CBPort");
+        port->setFocus();
+        QTest::keyClick(port, Qt::Key_End);
+        f.Type("EdIpAddress", QStringLiteral("127.0.0.2"));
+        f.Click("SBPortOK");
+        QVERIFY(!f.Find<QToolButton>("SBPortOK")->isEnabled());
+        QVERIFY(f.Link().LinkOpen());
+        QCOMPARE(f.Find<QLabel>("StatusPanel0")->text(), QStringLiteral("127.0.0.2"));
+        QVERIFY(f.Drain());
+        QCOMPARE(f.Window().ShownPage(), apDevice);
+        QCOMPARE(f.Find<QLabel>("LbDvClassName")->text(), QStringLiteral("Zentrel AIC"));
+        QCOMPARE(f.Find<QTableWidget>("LVZiz")->rowCount(), 2);
+
+        TAgentSettings stored;
+        ProgramSettings::Read(ProgramSettings::ProgramFileName(), stored);
+        QCOMPARE(stored.CBPort, TDModule::IpNetPort);
+        QCOMPARE(stored.EdIpAddress, QStringLiteral("127.0.0.2"));
+    }
+
+    void silentAgent_isReportedAndTheDevicePageShown()
+    {
+        TWindowFixture f;
+        f.StorePort(TDModule::IpNetPort);
+        f.StartAgent();
+        f.CreateWindow();
+        f.Start();
+        QVERIFY(f.Drain());
+        f.Agent->RebootMs = 60000;
+        f.Click("SBReset");
+        QVERIFY(f.Drain());
+        f.Trigger("CfgSnmp");
+        f.Clock.Advance(5000); // four unanswered polls
+        QCOMPARE(f.Find<QLabel>("StatusPanel1")->text(), QStringLiteral("Timeout contacting the device."));
+        QCOMPARE(f.Window().ShownPage(), apDevice);
+        QCOMPARE(f.Find<QAction>("Link1")->text(), QStringLiteral("(invalid)"));
+        QVERIFY(!f.Find<QAction>("Link1")->isChecked());
+    }
+
+    void storeThenReadConfiguration_roundTripsEveryField()
+    {
+        TWindowFixture f;
+        f.StorePort(TDModule::IpNetPort);
+        f.StartAgent();
+        f.CreateWindow();
+        f.Start();
+        QVERIFY(f.Drain());
+        for (const char* page : {"CfgIp", "CfgSnmp", "CfgCommunities", "CfgTraps", "CfgZiz"}) {
+            f.Trigger(page);
+            QVERIFY2(f.Drain(), page);
+        }
+        const TAgentSettings read = f.Link().Settings();
+        f.FileToSave = home.filePath(QStringLiteral("agent.cfg"));
+        f.Click("SBStore");
+        QVERIFY(QFile::exists(f.FileToSave));
+        QVERIFY(!f.Find<QToolButton>("SBFromCfgIp")->isEnabled());
+
+        f.Trigger("CfgIp"); // emptied, and left so: no answers are taken
+        TAgentSettings& s = f.Link().Settings();
+        s.EdMySubnetMask.clear();
+        s.EdSysName = QStringLiteral("changed");
+        s.EdTrapCommunity.clear();
+        s.CBAllowWrite = !read.CBAllowWrite;
+        s.LBTrapAddresses.clear();
+        s.CBSendTraps = !read.CBSendTraps;
+        s.EdAuthIpAddress.clear();
+        s.LVZiz[1].Description.clear();
+        s.Changed();
+        f.FileToOpen = f.FileToSave;
+        f.Trigger("ReadConfiguration1");
+        QCOMPARE(f.FileDialogTitles,
+                 QStringList({QStringLiteral("Save configuration to ..."), QStringLiteral("Open configuration file")}));
+        const std::pair<const char*, QString TAgentSettings::*> edits[] = {
+            {"EdMyIpAddress", &TAgentSettings::EdMyIpAddress},
+            {"EdMySubnetMask", &TAgentSettings::EdMySubnetMask},
+            {"EdMyDefaultGateway", &TAgentSettings::EdMyDefaultGateway},
+            {"EdTos", &TAgentSettings::EdTos},
+            {"EdTtl", &TAgentSettings::EdTtl},
+            {"EdSysContact", &TAgentSettings::EdSysContact},
+            {"EdSysName", &TAgentSettings::EdSysName},
+            {"EdSysLocation", &TAgentSettings::EdSysLocation},
+            {"EdReadCommunity", &TAgentSettings::EdReadCommunity},
+            {"EdWriteCommunity", &TAgentSettings::EdWriteCommunity},
+            {"EdTrapCommunity", &TAgentSettings::EdTrapCommunity},
+            {"EdAuthIpAddress", &TAgentSettings::EdAuthIpAddress},
+        };
+        for (const auto& [edit, field] : edits)
+            QCOMPARE(f.Edit(edit)->text(), read.*field);
+        QCOMPARE(f.Find<QCheckBox>("CBAllowWrite")->isChecked(), read.CBAllowWrite);
+        QCOMPARE(Items(f.Find<QListWidget>("LBTrapAddresses")), read.LBTrapAddresses);
+        QCOMPARE(f.Find<QCheckBox>("CBSendTraps")->isChecked(), read.CBSendTraps);
+        QCOMPARE(f.Find<QCheckBox>("CBAuthSendTraps")->isChecked(), read.CBAuthSendTraps);
+        QCOMPARE(f.Find<QTableWidget>("LVZiz")->item(0, 4)->text(), read.LVZiz[0].Description);
+        QCOMPARE(f.Find<QTableWidget>("LVZiz")->item(1, 4)->text(), read.LVZiz[1].Description);
+        QVERIFY(f.Find<QToolButton>("SBFromCfgIp")->isEnabled());
+        QVERIFY(f.Find<QToolButton>("SBZizFromIni")->isEnabled());
+
+        // Each page's button reads its own section again.
+        f.Type("EdSysContact", QStringLiteral("someone else"));
+        f.Type("EdMyIpAddress", QStringLiteral("10.9.9.9"));
+        f.Click("SBFromCfgSnmp");
+        QCOMPARE(f.Edit("EdSysContact")->text(), read.EdSysContact);
+        QCOMPARE(f.Edit("EdMyIpAddress")->text(), QStringLiteral("10.9.9.9"));
+        QVERIFY(f.Errors.isEmpty());
+        // Nothing was sent to the agent by reading the file.
+        QCOMPARE(f.Agent->State.SysName, read.EdSysName.toLatin1());
+    }
+
+private:
+    QTemporaryDir home;
+};
+
+QTEST_MAIN(TestOperator)
+#include "tst_operator.moc"
