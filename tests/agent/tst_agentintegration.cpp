@@ -1,5 +1,6 @@
 #include "AgentCommands.h"
 #include "AgentPages.h"
+#include "AgentTestFiles.h"
 #include "AgentUdp.h"
 #include "DModule.h"
 #include "HexBin.h"
@@ -16,13 +17,6 @@
 #include <QUdpSocket>
 
 namespace {
-
-quint16 FreeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
-}
 
 QString Ip(const QByteArray& bytes)
 {
@@ -122,22 +116,8 @@ private Q_SLOTS:
         Open(serial);
         Drain();
         TAgentSettings& s = link->Settings();
-        s.EdMyIpAddress = QStringLiteral("10.1.1.5");
-        s.EdMySubnetMask = QStringLiteral("255.255.0.0");
-        s.EdMyDefaultGateway = QStringLiteral("10.1.0.1");
-        s.EdTos = QStringLiteral("16");
-        s.EdTtl = QStringLiteral("32");
-        s.EdSysContact = QStringLiteral("Night shift");
+        SetStoredFields(s);
         s.EdSysName = QString(240, QLatin1Char('n'));
-        s.EdSysLocation = QStringLiteral("Hall 2");
-        s.EdReadCommunity = QStringLiteral("ro");
-        s.EdWriteCommunity = QStringLiteral("rw");
-        s.EdTrapCommunity = QStringLiteral("traps");
-        s.CBAllowWrite = false;
-        s.LBTrapAddresses = {QStringLiteral("10.0.0.7"), QStringLiteral("10.0.0.8"), QStringLiteral("10.0.0.9")};
-        s.CBSendTraps = false;
-        s.CBAuthSendTraps = true;
-        s.EdAuthIpAddress = QStringLiteral("10.0.0.99");
         s.EdDate = QStringLiteral("2031-07-04");
         s.EdTime = QStringLiteral("08:15:30");
         TCommandQueue& queue = link->SendQueue();
@@ -202,7 +182,7 @@ private Q_SLOTS:
             link->Settings().CBPort = 7;
         } else {
             QCOMPARE(ready, QStringLiteral("udp 127.0.0.2:%1").arg(port));
-            UseUdpPort(port);
+            UseUdpPort(*link, port);
         }
         link->OpenComPort();
         QVERIFY(link->LinkOpen());
@@ -220,14 +200,6 @@ private:
         QTest::newRow("serial") << true;
     }
 
-    void UseUdpPort(quint16 port)
-    {
-        link->IpNet().LocalPort = port;
-        link->IpNet().RemotePort = port;
-        link->Settings().CBPort = TDModule::IpNetPort;
-        link->Settings().EdIpAddress = QStringLiteral("127.0.0.2");
-    }
-
     void Open(bool serial)
     {
         if (serial) {
@@ -240,7 +212,7 @@ private:
             const quint16 port = FreeUdpPort();
             simUdp = std::make_unique<TSimUdpLine>(*sim);
             QVERIFY(simUdp->Bind(QHostAddress(QStringLiteral("127.0.0.2")), port));
-            UseUdpPort(port);
+            UseUdpPort(*link, port);
         }
         link->OpenComPort();
         QVERIFY(link->LinkOpen());

@@ -1,3 +1,4 @@
+#include "AgentTestFiles.h"
 #include "DModule.h"
 
 #include <QFile>
@@ -22,22 +23,7 @@ void WriteFile(const QString& fileName, const QByteArray& bytes)
 // Every field a configuration file holds, set away from its initial value.
 void FillFields(TAgentSettings& s)
 {
-    s.EdMyIpAddress = QStringLiteral("10.1.1.5");
-    s.EdMySubnetMask = QStringLiteral("255.255.0.0");
-    s.EdMyDefaultGateway = QStringLiteral("10.1.0.1");
-    s.EdTos = QStringLiteral("16");
-    s.EdTtl = QStringLiteral("32");
-    s.EdSysContact = QStringLiteral("Night shift");
-    s.EdSysName = QStringLiteral("agent 7");
-    s.EdSysLocation = QStringLiteral("Hall 2");
-    s.EdReadCommunity = QStringLiteral("ro");
-    s.EdWriteCommunity = QStringLiteral("rw");
-    s.EdTrapCommunity = QStringLiteral("traps");
-    s.CBAllowWrite = false;
-    s.LBTrapAddresses = {QStringLiteral("10.0.0.7"), QStringLiteral("10.0.0.8"), QStringLiteral("10.0.0.9")};
-    s.CBSendTraps = true;
-    s.CBAuthSendTraps = false;
-    s.EdAuthIpAddress = QStringLiteral("10.0.0.99");
+    SetStoredFields(s);
     s.LVZiz[0].Description = QStringLiteral("Upper link");
     s.LVZiz[1].Description = QStringLiteral("Lower link");
 }
@@ -49,7 +35,7 @@ const QByteArray FilledFile = "[MyIP]\r\nMyIpAddress=10.1.1.5\r\nMySubnetMask=25
                               "[Communities]\r\nRead=ro\r\nWrite=rw\r\nTrap=traps\r\nAllowWrite=0\r\n\r\n"
                               "[Traps]\r\nTrapAddr1=10.0.0.7\r\nTrapAddr2=10.0.0.8\r\nTrapAddr3=10.0.0.9\r\n"
                               "TrapAddr4=\r\nTrapAddr5=\r\nTrapAddr6=\r\nTrapAddr7=\r\nTrapAddr8=\r\nTrapAddr9=\r\n"
-                              "TrapAddr10=\r\nSendTraps=1\r\nSendAuthTraps=0\r\nAuthenticatedIPAddress=10.0.0.99\r\n\r\n"
+                              "TrapAddr10=\r\nSendTraps=0\r\nSendAuthTraps=1\r\nAuthenticatedIPAddress=10.0.0.99\r\n\r\n"
                               "[ZIZ]\r\nIf1Text=Upper link\r\nIf2Text=Lower link\r\n";
 
 } // namespace
@@ -119,7 +105,6 @@ private Q_SLOTS:
         WriteFile(file, "[Traps]\nTrapAddr3=10.0.0.1\n");
         TDModule link;
         FillFields(link.Settings());
-        link.Settings().CBAuthSendTraps = true;
         link.ReadConfiguration(file);
         const TAgentSettings& s = link.Settings();
         QCOMPARE(s.LBTrapAddresses, QStringList{QStringLiteral("10.0.0.1")});

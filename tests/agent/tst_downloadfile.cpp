@@ -1,5 +1,5 @@
+#include "AgentTestFiles.h"
 #include "DownloadFile.h"
-#include "DownloadFileWriter.h"
 
 #include <QTest>
 
@@ -9,17 +9,7 @@ const QByteArray Key = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!";
 
 TDownloadImage Image(int size, int kind = 1, bool scrambled = false)
 {
-    TDownloadImage image;
-    for (int i = 0; i < size; ++i)
-        image.Image.append(static_cast<char>(i * 7 + 3));
-    image.Address = 0x00400000;
-    image.Kind = kind;
-    image.Scrambled = scrambled;
-    image.Key = Key;
-    image.Id = QByteArray("\x01\x02\x03", 3);
-    image.SoftwareVersion = "Agent 3.14";
-    image.HardwareVersion = "Board C";
-    return image;
+    return TestImage(size, kind, scrambled, Key);
 }
 
 QByteArray Join(const TDownloadFile& file)

@@ -1,7 +1,7 @@
 #include "AgentCipher.h"
+#include "AgentTestFiles.h"
 #include "AgentUdp.h"
 #include "DModule.h"
-#include "DownloadFileWriter.h"
 #include "DownloadSequence.h"
 #include "HexBin.h"
 #include "PseudoTerminal.h"
@@ -88,28 +88,6 @@ QByteArray Hex(const char* text)
     return THexBin::HexToBin(QString::fromLatin1(text));
 }
 
-quint16 FreeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
-}
-
-TDownloadImage Image(int size, int kind = 1, bool scrambled = false)
-{
-    TDownloadImage image;
-    for (int i = 0; i < size; ++i)
-        image.Image.append(static_cast<char>(i * 13 + 1));
-    image.Address = 0x00400000;
-    image.Kind = kind;
-    image.Scrambled = scrambled;
-    image.Key = QByteArray(37, 'K');
-    image.Id = Hex("01 02 03");
-    image.SoftwareVersion = "Agent 3.14";
-    image.HardwareVersion = "Board C";
-    return image;
-}
-
 } // namespace
 
 // The download sequence against the simulated agent over UDP on loopback,
@@ -128,10 +106,7 @@ private Q_SLOTS:
         peer = std::make_unique<QUdpSocket>();
         QVERIFY(peer->bind(QHostAddress(QStringLiteral("127.0.0.2")), port, QUdpSocket::ShareAddress));
         link = std::make_unique<TDModule>();
-        link->IpNet().LocalPort = port;
-        link->IpNet().RemotePort = port;
-        link->Settings().CBPort = TDModule::IpNetPort;
-        link->Settings().EdIpAddress = QStringLiteral("127.0.0.2");
+        UseUdpPort(*link, port);
         link->OpenComPort();
         QVERIFY(link->LinkOpen());
         view = std::make_unique<TRecordingView>(clock);
@@ -165,7 +140,7 @@ private Q_SLOTS:
         QFETCH(int, size);
         QFETCH(int, kind);
         QFETCH(bool, scrambled);
-        const TDownloadImage image = Image(size, kind, scrambled);
+        const TDownloadImage image = TestImage(size, kind, scrambled);
         RunDownload(image);
 
         QCOMPARE(view->Errors, QStringList());
@@ -205,7 +180,7 @@ private Q_SLOTS:
     void busyAgent_getsTheSameBlockAgainAfterASecond()
     {
         sim->Download.Options.BusyEvery = 2;
-        const TDownloadImage image = Image(1000);
+        const TDownloadImage image = TestImage(1000);
         RunDownload(image);
         QCOMPARE(view->Errors, QStringList());
         QCOMPARE(ReceivedImage(), image.Image);
@@ -224,14 +199,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("repeated");
         QTest::newRow("announce") << QStringLiteral("announce") << Hex("FC 01 02 03");
         QTest::newRow("start") << QStringLiteral("start") << Hex("D0 01 02 03 00 40 00 00 00 40 01 2B");
-        QTest::newRow("data") << QStringLiteral("data") << Hex("DD 01 02 03 00 40 00 00") + Image(300).Image.left(210);
+        QTest::newRow("data") << QStringLiteral("data") << Hex("DD 01 02 03 00 40 00 00") + TestImage(300).Image.left(210);
     }
     void silentAgent_tenTriesThenTimeoutAndAbort()
     {
         QFETCH(QString, silentAt);
         QFETCH(QByteArray, repeated);
         sim->Download.Options.SilentAt = silentAt;
-        RunDownload(Image(300));
+        RunDownload(TestImage(300));
         const QList<int> tries = Indexes(repeated);
         QCOMPARE(tries.size(), 10);
         QCOMPARE(sent[tries.first()].At.msecsTo(sent[tries.last()].At), 9000);
@@ -268,7 +243,7 @@ private Q_SLOTS:
         QFETCH(bool, abortQueued);
         sim->Download.Options.RefuseCode = static_cast<quint8>(code);
         sim->Download.Options.RefuseAt = at;
-        RunDownload(Image(500));
+        RunDownload(TestImage(500));
         QCOMPARE(view->Errors, QStringList{error});
         QCOMPARE(view->Informations, QStringList()); // never "Download finished"
         QCOMPARE(view->Closed, 1);
@@ -301,7 +276,7 @@ private Q_SLOTS:
             QVERIFY(link->LinkOpen() && !link->UseIp());
         }
         agentAnswers = false;
-        download->Start(WriteFile(Image(100)));
+        download->Start(WriteFile(TestImage(100)));
         Run(20); // on a serial line the framer sends 10 ms after it was handed the frame
         QCOMPARE(download->Step(), TDownloadSequence::stAnnounce);
         link->HandleReceivedFrame(ack); // announce: either code will do
@@ -320,7 +295,7 @@ private Q_SLOTS:
     void lampClick_abortsDuringData()
     {
         answerDelay = 50;
-        RunDownload(Image(2000), [this] { return view->Position >= 5; });
+        RunDownload(TestImage(2000), [this] { return view->Position >= 5; });
         download->Abort();
         QCOMPARE(view->Closed, 1);
         QCOMPARE(view->Errors, QStringList());
@@ -337,7 +312,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
-        const QByteArray good = BuildDownloadFile(Image(300));
+        const QByteArray good = BuildDownloadFile(TestImage(300));
         QByteArray corrupted = good;
         corrupted[3 * 216 + 20] = static_cast<char>(corrupted[3 * 216 + 20] ^ 0x40);
         QByteArray kind3 = good;
@@ -374,7 +349,7 @@ private Q_SLOTS:
     void operatorDeclines_nothingIsSent()
     {
         view->Answer = false;
-        RunDownload(Image(300));
+        RunDownload(TestImage(300));
         QCOMPARE(view->Questions.size(), 1);
         QCOMPARE(view->Closed, 1);
         QCOMPARE(view->Actions.last(), QStringLiteral("Initiate download ..."));
@@ -388,7 +363,7 @@ private Q_SLOTS:
         const int blocks = 200;
         const int last = blocks + 2;
         bool seenUnknown = false;
-        RunDownload(Image(210 * blocks), [&] {
+        RunDownload(TestImage(210 * blocks), [&] {
             if (view->RestTimeVisible && view->RestTime == QLatin1String("??:??"))
                 seenUnknown = true;
             return view->Position >= 100;
@@ -410,7 +385,7 @@ private Q_SLOTS:
 
     void debugTrace_showsBlocksAndAcknowledgements()
     {
-        RunDownload(Image(100));
+        RunDownload(TestImage(100));
         QVERIFY(view->Traces.contains(QStringLiteral("7E 01")));
         QVERIFY(std::any_of(view->Traces.begin(), view->Traces.end(), [](const QString& line) {
             return line.startsWith(QLatin1String("DD 01 02 03 00 40 00 00 01 0E 1B"));

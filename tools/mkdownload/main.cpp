@@ -53,22 +53,19 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("image"), QStringLiteral("The software image."));
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The download file to write."));
-    const auto option = [&](const char* name, const char* help, const char* value = nullptr, const char* fallback = nullptr) {
-        QCommandLineOption o(QString::fromLatin1(name), QString::fromLatin1(help));
-        if (value)
-            o.setValueName(QString::fromLatin1(value));
-        if (fallback)
-            o.setDefaultValue(QString::fromLatin1(fallback));
-        parser.addOption(o);
-        return o;
-    };
-    const auto software = option("software", "Software version text (at most 210 bytes).", "text");
-    const auto hardware = option("hardware", "Hardware version text (at most 210 bytes).", "text");
-    const auto kind = option("kind", "File kind: 1 (commands D0/DD/DF) or 2 (DB/DC/D1).", "kind", "1");
-    const auto address = option("address", "Load address of the image, decimal or 0x hex.", "address", "0");
-    const auto scrambled = option("scrambled", "Scramble the file.");
-    const auto key = option("key", "Scrambling key, 37 characters.", "text");
-    const auto id = option("id", "Download identifier, three bytes in hex (\"01 02 03\").", "hex");
+    const QCommandLineOption software(QStringLiteral("software"), QStringLiteral("Software version text (at most 210 bytes)."),
+                                      QStringLiteral("text"));
+    const QCommandLineOption hardware(QStringLiteral("hardware"), QStringLiteral("Hardware version text (at most 210 bytes)."),
+                                      QStringLiteral("text"));
+    const QCommandLineOption kind(QStringLiteral("kind"), QStringLiteral("File kind: 1 (commands D0/DD/DF) or 2 (DB/DC/D1)."),
+                                  QStringLiteral("kind"), QStringLiteral("1"));
+    const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("Load address of the image, decimal or 0x hex."),
+                                     QStringLiteral("address"), QStringLiteral("0"));
+    const QCommandLineOption scrambled(QStringLiteral("scrambled"), QStringLiteral("Scramble the file."));
+    const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("Scrambling key, 37 characters."), QStringLiteral("text"));
+    const QCommandLineOption id(QStringLiteral("id"), QStringLiteral("Download identifier, three bytes in hex (\"01 02 03\")."),
+                                QStringLiteral("hex"));
+    parser.addOptions({software, hardware, kind, address, scrambled, key, id});
     parser.process(app);
 
     const QStringList files = parser.positionalArguments();
