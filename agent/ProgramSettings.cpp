@@ -65,7 +65,9 @@ namespace ProgramSettings {
 
 QString ProgramFileName()
 {
-    const QStringList arguments = QCoreApplication::arguments();
+    // The name the program was started under, so that a renamed copy (also a
+    // link to the program) keeps its own settings.
+    const QStringList arguments = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
     QString name = arguments.isEmpty() ? QCoreApplication::applicationName() : QFileInfo(arguments[0]).fileName();
     if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
         name.chop(4);
