@@ -178,6 +178,15 @@ QString SerialPorts::Label(int number)
     return LabelFor(number, DeviceFor(number));
 }
 
+QStringList SerialPorts::Labels(int highest)
+{
+    const QStringList systemDevices = SystemDevices();
+    QStringList labels;
+    for (int number = 1; number <= highest; ++number)
+        labels.append(LabelFor(number, ::DeviceFor(number, systemDevices)));
+    return labels;
+}
+
 bool SerialPorts::CanOpen(int number)
 {
     return CanOpenDevice(DeviceFor(number));

@@ -83,6 +83,8 @@ namespace SerialPorts {
 QString DeviceFor(int number);
 // "COM3 (ttyUSB0)".
 QString Label(int number);
+// The labels of ports 1..highest, asking the system for its devices once.
+QStringList Labels(int highest);
 // Tries to open port n: a port another program holds cannot be opened.
 bool CanOpen(int number);
 

@@ -8,7 +8,6 @@
 #include "Vendorize.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// "COM 3", with the device it stands for on this machine: "COM 3 (ttyUSB0)".
-QString PortChoice(int number)
-{
-    const QString device = SerialPorts::DeviceFor(number);
-    const QString choice = QStringLiteral("COM %1").arg(number);
-    return device.isEmpty() ? choice : QStringLiteral("%1 (%2)").arg(choice, QFileInfo(device).fileName());
-}
 
 QListWidget* HiddenList(const QString& name, QWidget* parent)
 {
@@ -47,8 +38,8 @@ TPortPage::TPortPage(TPageContext& context)
 {
     FPort->setObjectName(QStringLiteral("CBPort"));
     FPort->addItem(Tr("none"));
-    for (int number = 1; number < TDModule::IpNetPort; ++number)
-        FPort->addItem(PortChoice(number));
+    // "COM3 (ttyUSB0)": the device each number stands for on this machine.
+    FPort->addItems(SerialPorts::Labels(TDModule::IpNetPort - 1));
     FPort->addItem(Tr("IP Net"));
     FPort->setCurrentIndex(FSettings.CBPort);
     FPortOk->setEnabled(false);

@@ -92,6 +92,7 @@ TTrapsPage::TTrapsPage(TPageContext& context)
 
     ShowSettings();
     LBTrapAddressesClick();
+    FStoreTrap->setEnabled(false); // until the operator edits an address
 }
 
 void TTrapsPage::ShowSettings()

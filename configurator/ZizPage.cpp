@@ -19,6 +19,9 @@ TZizPage::TZizPage(TPageContext& context)
     FList->setObjectName(QStringLiteral("LVZiz"));
     FList->setHorizontalHeaderLabels({Tr("#"), Tr("Slot"), Tr("Port"), Tr("Connection state"), Tr("Description")});
     FList->verticalHeader()->hide();
+    FList->verticalHeader()->setDefaultSectionSize(FList->fontMetrics().height() + 6);
+    for (const TColumn narrow : {zcNumber, zcSlot, zcPort})
+        FList->horizontalHeader()->setSectionResizeMode(narrow, QHeaderView::ResizeToContents);
     FList->horizontalHeader()->setStretchLastSection(true);
     FList->setShowGrid(true);
     FList->setSelectionBehavior(QAbstractItemView::SelectRows);

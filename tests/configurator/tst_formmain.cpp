@@ -85,6 +85,9 @@ private Q_SLOTS:
         QCOMPARE(f.Find<QTableWidget>("LVZiz")->rowCount(), 30);
         QVERIFY(!f.Find<QAction>("SWDownload1")->isEnabled());
         QVERIFY(!f.Find<QToolButton>("SBSwLoad")->isEnabled());
+        for (const char* button : {"SBStoreTrap", "SBEditTrap", "SBEraseTrap", "SBPortOK", "SBFromCfgIp", "SBFromCfgSnmp",
+                                   "SBFromCfgCommunities", "SBFromCfgTraps", "SBZizFromIni"})
+            QVERIFY2(!f.Find<QToolButton>(button)->isEnabled(), button);
     }
 
     void controls_startWithTheirTextsHintsAndLimits_data()
@@ -202,14 +205,17 @@ private Q_SLOTS:
 
     void portChoice_showsAddressOnlyForIpNet_andGuardsItsStoreButton()
     {
+        qputenv("ZENTREL_COM3", "/dev/pts/77");
         TWindowFixture f;
         f.CreateWindow();
+        qunsetenv("ZENTREL_COM3");
         f.Start();
         auto* port = f.Find<QComboBox>("CBPort");
         auto* ok = f.Find<QToolButton>("SBPortOK");
         QCOMPARE(port->count(), 22);
         QCOMPARE(port->itemText(0), QStringLiteral("none"));
-        QVERIFY(port->itemText(3).startsWith(QLatin1String("COM 3")));
+        QCOMPARE(port->itemText(3), QStringLiteral("COM3 (pts/77)"));
+        QVERIFY(port->itemText(20).startsWith(QLatin1String("COM20")));
         QCOMPARE(port->itemText(21), QStringLiteral("IP Net"));
         port->setFocus();
         QTest::keyClick(port, Qt::Key_End);
