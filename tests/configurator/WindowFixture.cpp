@@ -90,12 +90,14 @@ void TWindowFixture::CreateWindow()
         Questions << text;
         return ConfirmAnswer;
     };
-    dialogs.OpenFile = [this](const QString& title, const QString&, const QString&) {
+    dialogs.OpenFile = [this](const QString& title, const QString&, const QString& initial) {
         FileDialogTitles << title;
+        OfferedFiles << initial;
         return FileToOpen;
     };
-    dialogs.SaveFile = [this](const QString& title, const QString&, const QString&) {
+    dialogs.SaveFile = [this](const QString& title, const QString&, const QString& initial) {
         FileDialogTitles << title;
+        OfferedFiles << initial;
         return FileToSave;
     };
     TAgentUdp& udp = Link().IpNet();

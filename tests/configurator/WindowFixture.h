@@ -65,6 +65,7 @@ public:
     QString FileToOpen;
     QString FileToSave;
     QStringList FileDialogTitles;
+    QStringList OfferedFiles; // the names the file dialogs proposed
 
 private:
     void AnswerDatagrams();

@@ -185,6 +185,7 @@ private Q_SLOTS:
         QCOMPARE(f->Window().DownloadFile(), QStringLiteral("/srv/agent.td1"));
         QVERIFY(f->Drain());
         StartDownload(Download(1, false));
+        QCOMPARE(f->OfferedFiles.last(), QStringLiteral("/srv/agent.td1"));
         QVERIFY(f->RunDownload());
         QVERIFY(f->Window().FormDebug()->isVisible());
         const QListWidget* list = f->Window().FormDebug()->HSLBDebug();

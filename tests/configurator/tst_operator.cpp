@@ -2,6 +2,9 @@
 #include "DModule.h"
 #include "HexBin.h"
 #include "ProgramSettings.h"
+#include "PseudoTerminal.h"
+#include "SimLines.h"
+#include "TCDFramer.h"
 #include "Timer.h"
 #include "WindowFixture.h"
 
@@ -267,6 +270,50 @@ private Q_SLOTS:
         QCOMPARE(stored.EdIpAddress, QStringLiteral("127.0.0.2"));
     }
 
+    void storedComPort_opensAtStartUp()
+    {
+        TPseudoTerminal line;
+        TSimAgent agent;
+        TSimSerialLine agentLine(agent);
+        connect(&line, &TPseudoTerminal::bytesReceived, this, [&] { agentLine.Feed(line.TakeReceived()); });
+        agentLine.Write = [&line](const QByteArray& bytes) { line.Write(bytes); };
+        qputenv("ZENTREL_COM7", line.SlavePath().toLocal8Bit());
+        TWindowFixture f;
+        f.StorePort(7);
+        f.CreateWindow();
+        f.Start();
+        qunsetenv("ZENTREL_COM7");
+        QCOMPARE(f.Find<QLabel>("StatusPanel0")->text(), QStringLiteral("COM7"));
+        QCOMPARE(f.Find<QComboBox>("CBPort")->currentIndex(), 7);
+        QVERIFY(f.Link().APD().Active());
+        QCOMPARE(f.Window().ShownPage(), apDevice);
+        // Poll ticks, each frame after its transmit delay, until the agent is known.
+        for (int tick = 0; tick < 20 && f.Find<QLabel>("LBDvSerialCode")->text().isEmpty(); ++tick) {
+            f.Clock.Advance(f.Link().PollTimer().Interval());
+            f.Clock.Advance(f.Link().APD().TxDelay());
+            QVERIFY(QTest::qWaitFor(
+                [&f] { return f.Link().PollTimer().Interval() != TDModule::SilenceInterval; }, 2000));
+        }
+        QCOMPARE(f.Find<QLabel>("LbDvClassName")->text(), QStringLiteral("Zentrel MPA"));
+        QCOMPARE(f.Find<QLabel>("LBDvSerialCode")->text(), Text(agent.State.SerialCode));
+        QVERIFY(f.Errors.isEmpty());
+    }
+
+    void comPortThatCannotOpen_isReportedOnThePortPage()
+    {
+        qputenv("ZENTREL_COM5", home.filePath(QStringLiteral("no-such-device")).toLocal8Bit());
+        TWindowFixture f;
+        f.StorePort(5);
+        f.CreateWindow();
+        f.Start();
+        qunsetenv("ZENTREL_COM5");
+        QCOMPARE(f.Errors, QStringList{QStringLiteral("Cannot open desired COM port,\n please choose another one.")});
+        QCOMPARE(f.Window().ShownPage(), apPort);
+        QCOMPARE(f.Find<QLabel>("StatusPanel0")->text(), QStringLiteral("Disconnected"));
+        f.Trigger("CfgIp");
+        QCOMPARE(f.Window().ShownPage(), apPort);
+    }
+
     void silentAgent_isReportedAndTheDevicePageShown()
     {
         TWindowFixture f;
@@ -301,6 +348,7 @@ private Q_SLOTS:
         const TAgentSettings read = f.Link().Settings();
         f.FileToSave = home.filePath(QStringLiteral("agent.cfg"));
         f.Click("SBStore");
+        QCOMPARE(f.OfferedFiles, QStringList{QStringLiteral("Default.cfg")});
         QVERIFY(QFile::exists(f.FileToSave));
         QVERIFY(!f.Find<QToolButton>("SBFromCfgIp")->isEnabled());
 
@@ -343,6 +391,10 @@ private Q_SLOTS:
         QCOMPARE(f.Find<QTableWidget>("LVZiz")->item(1, 4)->text(), read.LVZiz[1].Description);
         QVERIFY(f.Find<QToolButton>("SBFromCfgIp")->isEnabled());
         QVERIFY(f.Find<QToolButton>("SBZizFromIni")->isEnabled());
+        // Storing again offers the file read last.
+        f.FileToSave.clear();
+        f.Trigger("StoreConfiguration1");
+        QCOMPARE(f.OfferedFiles.last(), f.FileToOpen);
 
         // Each page's button reads its own section again.
         f.Type("EdSysContact", QStringLiteral("someone else"));
