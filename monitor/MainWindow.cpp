@@ -1,11 +1,14 @@
 #include "MainWindow.h"
 
 #include "AboutDlg.h"
+#include "ChartForm.h"
+#include "DataDirectory.h"
 #include "Translation.h"
 #include "VerInfo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -38,11 +41,23 @@ void TfrmMain::CreateMenus()
     exit->setObjectName(QStringLiteral("FileExit1"));
     exit->setStatusTip(Tr("Exit application"));
 
+    QMenu* data = menuBar()->addMenu(Tr("&Data"));
+    QAction* visualize = data->addAction(Tr("&Visualize..."), this, &TfrmMain::Visualize);
+    visualize->setObjectName(QStringLiteral("DataVisualizeAction"));
+
     QMenu* help = menuBar()->addMenu(Tr("&Help"));
     help->setStatusTip(Tr("Help topics"));
     QAction* about = help->addAction(Tr("&About..."), this, [this] { dlgAboutBox->Execute(); });
     about->setObjectName(QStringLiteral("HelpAbout1"));
     about->setStatusTip(Tr("Displays program information, version number and copyright"));
+}
+
+void TfrmMain::Visualize()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, QString(), DataDirectory::Path(), Tr("Log Data (*.dat);;All files (*)"));
+    if (!files.isEmpty())
+        ShowPerformanceHistory(*FMdiArea, files);
 }
 
 void FillAboutBox(TAboutBoxDlg& box, const TVerInfoRes& version)

@@ -17,6 +17,9 @@ public:
 
     TAboutBoxDlg* AboutBox() const { return dlgAboutBox; }
 
+    // Charts the data files the operator picks, one line per file.
+    void Visualize();
+
 private:
     void CreateMenus();
 

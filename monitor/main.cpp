@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "CommandLine.h"
+#include "LinkHead.h"
 #include "MainWindow.h"
 #include "ProgramStart.h"
 #include "Translation.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     const QString cipherFault = ProgramStart::PrepareApplication();
     Translations::Install(Translations::DefaultLocaleDir());
+    RegisterLinkHeadProbe();
 
     TQvDataModule vendors;
     TfrmMain mainWindow(*version);

@@ -3,6 +3,7 @@
 #include "Vendorize.h"
 #include "VerInfo.h"
 
+#include <QAction>
 #include <QTest>
 
 // The monitor's main window: caption and about box from branding and version.
@@ -15,6 +16,7 @@ private Q_SLOTS:
         const TVerInfoRes version(QStringLiteral(":/version/ZentrelPC.ver"));
         TfrmMain window(version);
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvane ZentrelPC"));
+        QVERIFY(window.findChild<QAction*>(QStringLiteral("DataVisualizeAction")));
     }
 
     void aboutBox_showsCaptionFileVersionAndFlags()
