@@ -3,6 +3,7 @@
 #include "AboutDlg.h"
 #include "AgentPages.h"
 #include "ClockPage.h"
+#include "CommandQueue.h"
 #include "DModule.h"
 #include "DevicePage.h"
 #include "FormDL.h"
@@ -10,6 +11,7 @@
 #include "FormPage.h"
 #include "HelpBrowser.h"
 #include "HelpTopics.h"
+#include "PendingWrites.h"
 #include "PortPage.h"
 #include "TCDFramer.h"
 #include "Timer.h"
@@ -253,7 +255,12 @@ void TFormMain::PageCtrlChange()
     if (PortPageRequired())
         ShowCurrentPage(apPort);
     const TAgentPage page = ShownPage();
-    AgentPages::Refresh(page, FLink->Settings(), FLink->SendQueue());
+    TCommandQueue& queue = FLink->SendQueue();
+    const QStringList writes = PendingWrites(queue.Lines());
+    AgentPages::Refresh(page, FLink->Settings(), queue);
+    // What the operator stored still goes out, ahead of the new page's reads.
+    if (page != apPort && !writes.isEmpty())
+        queue.Replace(writes + queue.Lines());
     if (page == apPort)
         FPortPage->Refresh();
     if (page != apClock && FClockPage->AgentClockShown())

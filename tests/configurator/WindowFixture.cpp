@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QNetworkDatagram>
 #include <QSettings>
 #include <QTest>
@@ -125,6 +126,15 @@ void TWindowFixture::StorePort(int choice)
     ProgramSettings::Write(ProgramSettings::ProgramFileName(), stored);
 }
 
+bool TWindowFixture::StartWithAgent(quint16 deviceType)
+{
+    StorePort(TDModule::IpNetPort);
+    StartAgent(deviceType);
+    CreateWindow();
+    Start();
+    return Drain();
+}
+
 QLineEdit* TWindowFixture::Edit(const char* name)
 {
     return Find<QLineEdit>(name);
@@ -154,6 +164,27 @@ void TWindowFixture::Type(const char* name, const QString& text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+void TWindowFixture::Type(std::initializer_list<std::pair<const char*, const char*>> fieldsAndTexts)
+{
+    for (const auto& [field, text] : fieldsAndTexts)
+        Type(field, QString::fromUtf8(text));
+}
+
+bool TWindowFixture::Read(const char* menuEntry)
+{
+    Trigger(menuEntry);
+    return Drain();
+}
+
+QStringList TWindowFixture::Items(const char* listName)
+{
+    const auto* list = Find<QListWidget>(listName);
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items << list->item(row)->text();
+    return items;
 }
 
 bool TWindowFixture::Exchange()

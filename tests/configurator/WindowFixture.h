@@ -34,6 +34,8 @@ public:
     void StorePort(int choice);
     // Runs the start-up timer, which reads the stored settings.
     void Start();
+    // The agent of the given type reached over UDP: stored, started and read.
+    bool StartWithAgent(quint16 deviceType = 0x0002);
 
     TFormMain& Window() { return *FWindow; }
     TDModule& Link() { return FWindow->DModule(); }
@@ -44,6 +46,11 @@ public:
     void Trigger(const char* actionName);
     // Replaces the field's text as the operator would.
     void Type(const char* name, const QString& text);
+    void Type(std::initializer_list<std::pair<const char*, const char*>> fieldsAndTexts);
+    // Shows the page through its menu entry and reads it from the agent.
+    bool Read(const char* menuEntry);
+    // The texts of a list's entries.
+    QStringList Items(const char* listName);
 
     // One poll tick and the agent's answer to it.
     bool Exchange();

@@ -50,11 +50,7 @@ private Q_SLOTS:
     void init()
     {
         f = std::make_unique<TWindowFixture>();
-        f->StorePort(TDModule::IpNetPort);
-        f->StartAgent();
-        f->CreateWindow();
-        f->Start();
-        QVERIFY(f->Drain());
+        QVERIFY(f->StartWithAgent());
         QFile::remove(Received());
         f->Agent->Download.Options.OutputFile = Received();
     }

@@ -27,14 +27,6 @@ bool Red(const QLineEdit* edit)
     return edit->palette().color(QPalette::Text) == QColor(Qt::red);
 }
 
-QStringList Texts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
-}
-
 } // namespace
 
 // The configurator's main window as an operator meets it without an agent:
@@ -277,10 +269,10 @@ private Q_SLOTS:
         // With two selected, Store appends rather than replaces.
         f.Type("EdTrapAddress", QStringLiteral("10.0.0.4"));
         f.Click("SBStoreTrap");
-        QCOMPARE(Texts(list).last(), QStringLiteral("10.0.0.4"));
+        QCOMPARE(f.Items("LBTrapAddresses").last(), QStringLiteral("10.0.0.4"));
         f.Click("SBEraseTrap");
-        QCOMPARE(Texts(list), QStringList({QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.4")}));
-        QCOMPARE(f.Link().Settings().LBTrapAddresses, Texts(list));
+        QCOMPARE(f.Items("LBTrapAddresses"), QStringList({QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.4")}));
+        QCOMPARE(f.Link().Settings().LBTrapAddresses, f.Items("LBTrapAddresses"));
 
         list->item(1)->setSelected(true);
         f.Click("SBEditTrap");

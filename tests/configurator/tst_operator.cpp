@@ -35,14 +35,6 @@ QString Text(const QByteArray& bytes)
     return QString::fromLatin1(bytes);
 }
 
-QStringList Items(const QListWidget* list)
-{
-    QStringList items;
-    for (int row = 0; row < list->count(); ++row)
-        items << list->item(row)->text();
-    return items;
-}
-
 } // namespace
 
 // The configurator as an operator drives it against the simulated agent over
@@ -56,11 +48,7 @@ private Q_SLOTS:
     void startUp_opensStoredLink_andShowsTheAgentsIdentity()
     {
         TWindowFixture f;
-        f.StorePort(TDModule::IpNetPort);
-        f.StartAgent();
-        f.CreateWindow();
-        f.Start();
-        QVERIFY(f.Drain());
+        QVERIFY(f.StartWithAgent());
         const TSimAgentState& a = f.Agent->State;
         QCOMPARE(f.Window().ShownPage(), apDevice);
         QCOMPARE(f.Find<QLabel>("LbDvClassName")->text(), QStringLiteral("Zentrel MPA"));
@@ -81,15 +69,9 @@ private Q_SLOTS:
     void everyPageRefresh_fillsItsFields()
     {
         TWindowFixture f;
-        f.StorePort(TDModule::IpNetPort);
-        f.StartAgent();
-        f.CreateWindow();
-        f.Start();
-        QVERIFY(f.Drain());
-        for (const char* page : {"CfgIp", "CfgSnmp", "CfgCommunities", "CfgTraps", "CfgClock", "CfgZiz"}) {
-            f.Trigger(page);
-            QVERIFY2(f.Drain(), page);
-        }
+        QVERIFY(f.StartWithAgent());
+        for (const char* page : {"CfgIp", "CfgSnmp", "CfgCommunities", "CfgTraps", "CfgClock", "CfgZiz"})
+            QVERIFY2(f.Read(page), page);
         const TSimAgentState& a = f.Agent->State;
         QCOMPARE(f.Edit("EdMyIpAddress")->text(), Ip(a.IpAddress));
         QCOMPARE(f.Edit("EdMySubnetMask")->text(), Ip(a.SubnetMask));
@@ -103,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(f.Edit("EdWriteCommunity")->text(), Text(a.WriteCommunity));
         QCOMPARE(f.Edit("EdTrapCommunity")->text(), Text(a.TrapCommunity));
         QCOMPARE(f.Find<QCheckBox>("CBAllowWrite")->isChecked(), a.AllowWrite);
-        QCOMPARE(Items(f.Find<QListWidget>("LBTrapAddresses")),
+        QCOMPARE(f.Items("LBTrapAddresses"),
                  QStringList({QStringLiteral("192.168.1.10"), QStringLiteral("10.0.0.1")}));
         QCOMPARE(f.Find<QCheckBox>("CBSendTraps")->isChecked(), a.SendTraps);
         QCOMPARE(f.Find<QCheckBox>("CBAuthSendTraps")->isChecked(), a.AuthTraps);
@@ -130,59 +112,31 @@ private Q_SLOTS:
     void storeButtons_changeTheAgent()
     {
         TWindowFixture f;
-        f.StorePort(TDModule::IpNetPort);
-        f.StartAgent();
-        f.CreateWindow();
-        f.Start();
-        QVERIFY(f.Drain());
+        QVERIFY(f.StartWithAgent());
 
-        f.Trigger("CfgIp");
-        QVERIFY(f.Drain());
-        f.Type("EdMyIpAddress", QStringLiteral("10.1.1.5"));
-        f.Type("EdMySubnetMask", QStringLiteral("255.255.0.0"));
-        f.Type("EdMyDefaultGateway", QStringLiteral("10.1.0.1"));
-        f.Type("EdTos", QStringLiteral("16"));
-        f.Type("EdTtl", QStringLiteral("32"));
+        // Each page is left right after its store: what was stored still reaches the agent.
+        QVERIFY(f.Read("CfgIp"));
+        f.Type({{"EdMyIpAddress", "10.1.1.5"}, {"EdMySubnetMask", "255.255.0.0"}, {"EdMyDefaultGateway", "10.1.0.1"},
+                {"EdTos", "16"}, {"EdTtl", "32"}});
         f.Click("SBTakeIP");
-        QVERIFY(f.Drain());
-
-        f.Trigger("CfgSnmp");
-        QVERIFY(f.Drain());
-        f.Type("EdSysContact", QStringLiteral("Night shift"));
-        f.Type("EdSysName", QStringLiteral("roof-7"));
-        f.Type("EdSysLocation", QStringLiteral("Hall 2"));
+        QVERIFY(f.Read("CfgSnmp"));
+        f.Type({{"EdSysContact", "Night shift"}, {"EdSysName", "roof-7"}, {"EdSysLocation", "Hall 2"}});
         f.Click("SBSnmpOk");
-        QVERIFY(f.Drain());
-
-        f.Trigger("CfgCommunities");
-        QVERIFY(f.Drain());
-        f.Type("EdReadCommunity", QStringLiteral("ro"));
-        f.Type("EdWriteCommunity", QStringLiteral("rw"));
-        f.Type("EdTrapCommunity", QStringLiteral("traps"));
+        QVERIFY(f.Read("CfgCommunities"));
+        f.Type({{"EdReadCommunity", "ro"}, {"EdWriteCommunity", "rw"}, {"EdTrapCommunity", "traps"}});
         f.Click("CBAllowWrite");
         f.Click("SBCommunityOk");
-        QVERIFY(f.Drain());
-
-        f.Trigger("CfgTraps");
-        QVERIFY(f.Drain());
-        f.Type("EdTrapAddress", QStringLiteral("10.0.0.7"));
+        QVERIFY(f.Read("CfgTraps"));
+        f.Type({{"EdTrapAddress", "10.0.0.7"}, {"EdAuthIpAddress", "10.0.0.99"}});
         f.Click("SBStoreTrap");
         f.Click("CBSendTraps");
         f.Click("CBAuthSendTraps");
-        f.Type("EdAuthIpAddress", QStringLiteral("10.0.0.99"));
         f.Click("SBTrapsOk");
-        QVERIFY(f.Drain());
-
-        f.Trigger("CfgClock");
-        QVERIFY(f.Drain());
-        f.Type("EdDate", QStringLiteral("2031-07-04"));
-        f.Type("EdTime", QStringLiteral("08:15:30"));
+        QVERIFY(f.Read("CfgClock"));
+        f.Type({{"EdDate", "2031-07-04"}, {"EdTime", "08:15:30"}});
         f.Click("SBSetClock");
         const QDateTime setAt = f.Clock.Now();
-        QVERIFY(f.Drain());
-
-        f.Trigger("CfgZiz");
-        QVERIFY(f.Drain());
+        QVERIFY(f.Read("CfgZiz"));
         f.Find<QTableWidget>("LVZiz")->selectRow(1);
         f.Type("EdIfDescription", QStringLiteral("Lower link"));
         f.Click("SBZizOk");
@@ -222,11 +176,7 @@ private Q_SLOTS:
     void refreshWhileRequestsWait_startsThePageAgain()
     {
         TWindowFixture f;
-        f.StorePort(TDModule::IpNetPort);
-        f.StartAgent();
-        f.CreateWindow();
-        f.Start();
-        QVERIFY(f.Drain());
+        QVERIFY(f.StartWithAgent());
         f.Trigger("CfgZiz");
         QVERIFY(f.Exchange());
         QVERIFY(f.Exchange());
@@ -317,11 +267,7 @@ private Q_SLOTS:
     void silentAgent_isReportedAndTheDevicePageShown()
     {
         TWindowFixture f;
-        f.StorePort(TDModule::IpNetPort);
-        f.StartAgent();
-        f.CreateWindow();
-        f.Start();
-        QVERIFY(f.Drain());
+        QVERIFY(f.StartWithAgent());
         f.Agent->RebootMs = 60000;
         f.Click("SBReset");
         QVERIFY(f.Drain());
@@ -336,15 +282,9 @@ private Q_SLOTS:
     void storeThenReadConfiguration_roundTripsEveryField()
     {
         TWindowFixture f;
-        f.StorePort(TDModule::IpNetPort);
-        f.StartAgent();
-        f.CreateWindow();
-        f.Start();
-        QVERIFY(f.Drain());
-        for (const char* page : {"CfgIp", "CfgSnmp", "CfgCommunities", "CfgTraps", "CfgZiz"}) {
-            f.Trigger(page);
-            QVERIFY2(f.Drain(), page);
-        }
+        QVERIFY(f.StartWithAgent());
+        for (const char* page : {"CfgIp", "CfgSnmp", "CfgCommunities", "CfgTraps", "CfgZiz"})
+            QVERIFY2(f.Read(page), page);
         const TAgentSettings read = f.Link().Settings();
         f.FileToSave = home.filePath(QStringLiteral("agent.cfg"));
         f.Click("SBStore");
@@ -384,7 +324,7 @@ private Q_SLOTS:
         for (const auto& [edit, field] : edits)
             QCOMPARE(f.Edit(edit)->text(), read.*field);
         QCOMPARE(f.Find<QCheckBox>("CBAllowWrite")->isChecked(), read.CBAllowWrite);
-        QCOMPARE(Items(f.Find<QListWidget>("LBTrapAddresses")), read.LBTrapAddresses);
+        QCOMPARE(f.Items("LBTrapAddresses"), read.LBTrapAddresses);
         QCOMPARE(f.Find<QCheckBox>("CBSendTraps")->isChecked(), read.CBSendTraps);
         QCOMPARE(f.Find<QCheckBox>("CBAuthSendTraps")->isChecked(), read.CBAuthSendTraps);
         QCOMPARE(f.Find<QTableWidget>("LVZiz")->item(0, 4)->text(), read.LVZiz[0].Description);
