@@ -22,8 +22,8 @@ char Flag(bool on)
     return on ? '\1' : '\0';
 }
 
-// "2005-03-09" or "14:30:00" as its three numbers; an empty first part
-// reads as emptyFirst.
+// "2005-03-09" or "14:30:00" as its three numbers; an empty part before a
+// separator reads as emptyFirst, as the field checks read it.
 QList<int> ThreeNumbers(const QString& text, QChar separator, int emptyFirst)
 {
     const QStringList parts = text.split(separator);
@@ -31,7 +31,7 @@ QList<int> ThreeNumbers(const QString& text, QChar separator, int emptyFirst)
         throw EAgentCommand(Tr("\"%1\" is not a valid date or time.").arg(text));
     QList<int> numbers;
     for (const QString& part : parts) {
-        if (numbers.isEmpty() && part.isEmpty()) {
+        if (part.isEmpty() && numbers.size() < 2) {
             numbers << emptyFirst;
             continue;
         }

@@ -164,6 +164,9 @@ private Q_SLOTS:
                                       << QStringLiteral("CC 01 03 14 00 07 05 00");
         QTest::newRow("early year") << QStringLiteral("0099-12-31") << QStringLiteral(":59:59")
                                     << QStringLiteral("CC 1F 0C 00 63 00 3B 3B");
+        QTest::newRow("empty minute") << QStringLiteral("2005-03-09") << QStringLiteral("14::30")
+                                      << QStringLiteral("CC 09 03 14 05 0E 00 1E");
+        QTest::newRow("empty second") << QStringLiteral("2005-03-09") << QStringLiteral("14:30:") << QString();
         QTest::newRow("two parts") << QStringLiteral("2005-03") << QStringLiteral("14:30:00") << QString();
         QTest::newRow("letters") << QStringLiteral("2005-03-09") << QStringLiteral("14:3a:00") << QString();
     }
