@@ -74,7 +74,8 @@ TFormMain::TFormMain(const TVerInfoRes& version, QWidget* parent)
 
 TFormMain::~TFormMain()
 {
-    // The link goes before the pages it reports to.
+    // A download in progress and then the link go before the pages they report to.
+    delete FDownload;
     FLink->Settings().OnChange = nullptr;
     FLink->SendQueue().OnChange = nullptr;
     FLink->Window = {};

@@ -169,6 +169,15 @@ private Q_SLOTS:
         QVERIFY(!f->Agent->Download.Finished());
     }
 
+    void closingTheWindowDuringADownload_endsCleanly()
+    {
+        StartDownload(Download(1, false, 40));
+        while (f->Window().FormDL()->Sequence().Step() != TDownloadSequence::stData)
+            QVERIFY(f->StepMillisecond());
+        QVERIFY(f->StepMillisecond());
+        f.reset(); // the sanitizers watch what the window leaves behind
+    }
+
     void debugOption_showsTheTraffic()
     {
         f.reset();
