@@ -98,7 +98,7 @@ private Q_SLOTS:
         grid.resize(300, 200);
         QCOMPARE(grid.columnWidth(1), 400);
 
-        alarms.Temperature().RaiseWarning(QStringLiteral("The Internal Temperature is outside operating specifications").repeated(3));
+        alarms.Temperature().RaiseWarning(QStringLiteral("A long warning that needs more room than the column has").repeated(3));
         QVERIFY(grid.Rows().MessageWidth() > 400);
         QCOMPARE(grid.columnWidth(1), grid.Rows().MessageWidth());
         QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
