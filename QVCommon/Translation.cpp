@@ -1,8 +1,8 @@
 #include "Translation.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "ProgramFolders.h"
+
+#include <QFile>
 
 #include <clocale>
 #include <cstring>
@@ -55,10 +55,7 @@ void Translations::Install(const QString& localeDir)
 
 QString Translations::DefaultLocaleDir()
 {
-    const QDir programDir(QCoreApplication::applicationDirPath());
-    if (programDir.exists(QStringLiteral("locale")))
-        return programDir.filePath(QStringLiteral("locale"));
-    return QDir::cleanPath(programDir.filePath(QStringLiteral("../share/zentrel/locale")));
+    return ProgramFolders::Find(QStringLiteral("locale"));
 }
 
 QString Translations::CurrentLanguage()

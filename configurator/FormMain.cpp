@@ -334,7 +334,7 @@ void TFormMain::StoreConfiguration()
 void TFormMain::ShowHelp(int context)
 {
     if (!FHelp)
-        FHelp = new THelpBrowser(this);
+        FHelp = new THelpBrowser(HelpTopics::Book(), this);
     FHelp->ShowTopic(context);
 }
 

@@ -1,29 +1,16 @@
 #include "HelpTopics.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
-namespace HelpTopics {
-
-QString PageFor(int context)
+const THelpBook& HelpTopics::Book()
 {
-    // The contexts of the main window's pages, Port (2) to ZIZ (9).
-    static const char* const pages[] = {"port.html",        "device.html", "ip.html",    "snmp.html",
-                                        "communities.html", "traps.html",  "clock.html", "ziz.html"};
-    constexpr int firstPage = 2;
-    const int index = context - firstPage;
-    if (index < 0 || index >= static_cast<int>(std::size(pages)))
-        return QStringLiteral("index.html");
-    return QLatin1String(pages[index]);
+    static const THelpBook book(QStringLiteral("configurator"),
+                                {{Contents, QStringLiteral("index.html")},
+                                 {2, QStringLiteral("port.html")},
+                                 {3, QStringLiteral("device.html")},
+                                 {4, QStringLiteral("ip.html")},
+                                 {5, QStringLiteral("snmp.html")},
+                                 {6, QStringLiteral("communities.html")},
+                                 {7, QStringLiteral("traps.html")},
+                                 {8, QStringLiteral("clock.html")},
+                                 {9, QStringLiteral("ziz.html")}});
+    return book;
 }
-
-QString Directory()
-{
-    const QDir programDir(QCoreApplication::applicationDirPath());
-    const QString beside = QStringLiteral("help/configurator");
-    if (programDir.exists(beside))
-        return programDir.filePath(beside);
-    return QDir::cleanPath(programDir.filePath(QStringLiteral("../share/zentrel/help/configurator")));
-}
-
-} // namespace HelpTopics

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QString>
+#include "HelpBook.h"
 
 // The configurator's help: one HTML page per help context.
 namespace HelpTopics {
 
-constexpr int Contents = 1000;
+constexpr int Contents = THelpBook::Contents;
 
-// The page of a help context, such as "traps.html"; the contents page for a
-// context without a page of its own.
-QString PageFor(int context);
-// "help/configurator" beside the program in a build tree,
-// share/zentrel/help/configurator when installed.
-QString Directory();
+// The pages of the main window's contexts, Port (2) to ZIZ (9), and the
+// contents page for every other context.
+const THelpBook& Book();
 
 } // namespace HelpTopics

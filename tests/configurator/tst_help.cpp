@@ -1,9 +1,7 @@
 #include "HelpBrowser.h"
+#include "HelpLinks.h"
 #include "HelpTopics.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -32,8 +30,8 @@ private Q_SLOTS:
         QFETCH(int, context);
         QFETCH(QString, page);
         QFETCH(QString, title);
-        QCOMPARE(HelpTopics::PageFor(context), page);
-        THelpBrowser help;
+        QCOMPARE(HelpTopics::Book().PageFor(context), page);
+        THelpBrowser help(HelpTopics::Book());
         help.ShowTopic(context);
         QCOMPARE(help.Browser()->source().fileName(), page);
         QCOMPARE(help.Browser()->documentTitle(), title);
@@ -42,17 +40,10 @@ private Q_SLOTS:
 
     void everyLink_leadsToAPage()
     {
-        const QDir folder(HelpTopics::Directory());
-        const QStringList pages = folder.entryList({QStringLiteral("*.html")});
-        QVERIFY(pages.size() >= 9);
-        const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)"));
-        for (const QString& page : pages) {
-            QFile file(folder.filePath(page));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const QString text = QString::fromUtf8(file.readAll());
-            for (const auto& match : link.globalMatch(text))
-                QVERIFY2(folder.exists(match.captured(1)), qPrintable(page + QStringLiteral(" -> ") + match.captured(1)));
-        }
+        const QDir book(HelpTopics::Book().Directory());
+        QVERIFY(book.entryList({QStringLiteral("*.html")}).size() >= 9);
+        const QStringList broken = BrokenHelpLinks(book);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
     }
 };
 

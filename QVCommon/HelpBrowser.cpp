@@ -1,16 +1,14 @@
 #include "HelpBrowser.h"
 
-#include "HelpTopics.h"
 #include "Translation.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-THelpBrowser::THelpBrowser(QWidget* parent)
-    : QWidget(parent, Qt::Window), FBrowser(new QTextBrowser(this))
+THelpBrowser::THelpBrowser(const THelpBook& book, QWidget* parent)
+    : QWidget(parent, Qt::Window), FBook(book), FBrowser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("HelpBrowser"));
     resize(560, 480);
@@ -18,7 +16,7 @@ THelpBrowser::THelpBrowser(QWidget* parent)
     auto* tools = new QToolBar(this);
     tools->addAction(Tr("Back"), FBrowser, &QTextBrowser::backward);
     tools->addAction(Tr("Forward"), FBrowser, &QTextBrowser::forward);
-    tools->addAction(Tr("Contents"), this, [this] { ShowTopic(HelpTopics::Contents); });
+    tools->addAction(Tr("Contents"), this, [this] { ShowTopic(THelpBook::Contents); });
     connect(FBrowser, &QTextBrowser::sourceChanged, this,
             [this] { setWindowTitle(Tr("Help") + QStringLiteral(" - ") + FBrowser->documentTitle()); });
     auto* layout = new QVBoxLayout(this);
@@ -27,9 +25,15 @@ THelpBrowser::THelpBrowser(QWidget* parent)
     layout->addWidget(FBrowser);
 }
 
-void THelpBrowser::ShowTopic(int context)
+THelpBrowser* THelpBrowser::Of(QWidget* owner, const THelpBook& book)
 {
-    const QString page = QDir(HelpTopics::Directory()).filePath(HelpTopics::PageFor(context));
+    auto* help = owner->findChild<THelpBrowser*>(QStringLiteral("HelpBrowser"), Qt::FindDirectChildrenOnly);
+    return help ? help : new THelpBrowser(book, owner);
+}
+
+void THelpBrowser::ShowTopic(int topic)
+{
+    const QString page = FBook.PathFor(topic);
     if (QFileInfo::exists(page)) {
         FBrowser->setSource(QUrl::fromLocalFile(page));
     } else {
