@@ -1,0 +1,42 @@
+# Installs a build into an empty prefix and checks what an operator's menu
+# and the installed programs need: every program with its menu entry and
+# icon, the catalogues and the help books, and that each program starts
+# from there. Run by CTest with -DBUILD_DIR, -DPREFIX, -DPROGRAMS and -DBOOKS.
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE failed OUTPUT_QUIET)
+if(failed)
+  message(FATAL_ERROR "cmake --install into ${PREFIX} failed")
+endif()
+
+set(failures "")
+function(expect_installed file)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    list(APPEND failures "${file} is not installed")
+    set(failures "${failures}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+expect_installed(share/zentrel/locale/de/LC_MESSAGES/default.mo)
+foreach(book IN LISTS BOOKS)
+  expect_installed(share/zentrel/help/${book}/index.html)
+endforeach()
+
+foreach(program IN LISTS PROGRAMS)
+  string(TOLOWER "${program}" name)
+  expect_installed(share/icons/hicolor/scalable/apps/${name}.svg)
+  file(STRINGS "${PREFIX}/share/applications/${name}.desktop" entry REGEX "^(Exec|Icon)=")
+  if(NOT entry STREQUAL "Exec=${program};Icon=${name}")
+    list(APPEND failures "${name}.desktop does not start ${program} with its icon: ${entry}")
+  endif()
+  execute_process(COMMAND "${PREFIX}/bin/${program}" --version OUTPUT_VARIABLE version RESULT_VARIABLE failed)
+  if(failed OR NOT version MATCHES "^${program} [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+\n$")
+    list(APPEND failures "installed ${program} --version gave ${failed}: ${version}")
+  endif()
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
