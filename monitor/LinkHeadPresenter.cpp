@@ -240,7 +240,8 @@ void TLinkHeadPresenter::LinkHeadEvent(const TLinkHeadEvent& event)
         ShowHeater();
     if (event.IsSet(E::atTestMode) || event.IsSet(E::atActiveSystemTestResult) || event.IsSet(E::atCableTestResult))
         ShowTestMode();
-    if (event.IsSet(E::atLoopback))
+    // The loopback display reads the test mode too: a test loops back by itself.
+    if (event.IsSet(E::atLoopback) || event.IsSet(E::atTestMode))
         ShowLoopback();
     if (event.IsSet(E::atOutputPower))
         ShowOutputPower();

@@ -121,15 +121,22 @@ void TLinkHeadPresenter::ShowLoopback()
         alarm.Clear(Tr("The link head is in Data Passthrough (non-loopback) Mode"));
     }
     // A cable test loops the fibre back and an active system test the far
-    // side: those loopbacks belong to the test.
-    if (loopback.Is(L::LocalLoopback) && !testMode.Is(T::CableTestMode)) {
+    // side: those loopbacks belong to the test, whose alarm stands for them,
+    // even when the head reported the loopback a poll before the test.
+    const bool cableTestLoop = loopback.Is(L::LocalLoopback) && testMode.Is(T::CableTestMode);
+    const bool systemTestLoop = loopback.Is(L::RemoteLoopback) && testMode.Is(T::ActiveSystemTestMode);
+    if (cableTestLoop && alarm.IsActive())
+        alarm.Clear(Tr("The link head is in Cable Test Mode"));
+    if (systemTestLoop && alarm.IsActive())
+        alarm.Clear(Tr("The link head is in Active System Test Mode"));
+    if (loopback.Is(L::LocalLoopback) && !cableTestLoop) {
         FView.Checked = TOperationMode::NearSideLoopback;
         alarm.RaiseWarning(Tr("The link head is in Local Loopback Mode"));
     }
     FView.LoopbackTransitionEnabled = loopback.Is(L::LoopbackTransition);
     if (FView.LoopbackTransitionEnabled)
         alarm.RaiseWarning(Tr("The link head is in a Loopback Transition State"));
-    if (loopback.Is(L::RemoteLoopback) && !testMode.Is(T::ActiveSystemTestMode)) {
+    if (loopback.Is(L::RemoteLoopback) && !systemTestLoop) {
         FView.Checked = TOperationMode::FarSideLoopback;
         alarm.RaiseWarning(Tr("The link head is in Remote Loopback Mode"));
     }

@@ -170,6 +170,31 @@ private Q_SLOTS:
         QCOMPARE(view.LoopbackTransitionEnabled, loopback == L::LoopbackTransition);
     }
 
+    void testsOwnLoopback_reportedBeforeTheTest_raisesNothing_data()
+    {
+        QTest::addColumn<int>("loopback");
+        QTest::addColumn<int>("testMode");
+        QTest::addColumn<TOperationMode>("checked");
+        QTest::newRow("cable test") << int(L::LocalLoopback) << int(T::CableTestMode) << M::CableTest;
+        QTest::newRow("active system test") << int(L::RemoteLoopback) << int(T::ActiveSystemTestMode)
+                                            << M::ActiveSystemTest;
+    }
+    void testsOwnLoopback_reportedBeforeTheTest_raisesNothing()
+    {
+        QFETCH(int, loopback);
+        QFETCH(int, testMode);
+        QFETCH(TOperationMode, checked);
+        TModesFixture fixture(L::DataPassthrough, T::DataMode);
+        // A head switching to a test reports the loopback one poll early.
+        fixture.head.SetAndAnnounce(E::atLoopback, loopback);
+        const TAlarm& loopbackAlarm = fixture.head.head.GetAlarms().LoopbackModes();
+        QCOMPARE(int(loopbackAlarm.Level()), int(alWarning));
+        fixture.head.SetAndAnnounce(E::atTestMode, testMode);
+        QVERIFY(!loopbackAlarm.IsActive());
+        QCOMPARE(fixture.presenter.View().Checked, std::optional<TOperationMode>(checked));
+        QCOMPARE(int(fixture.head.head.GetAlarms().TestModes().Level()), int(alWarning));
+    }
+
     void interruptingCommand_inPlainNormalOperation_asksWithPollingStopped_data()
     {
         QTest::addColumn<TOperationMode>("mode");
