@@ -408,6 +408,8 @@ void TLinkHeadPresenter::ShowIdentification()
 
 void TLinkHeadPresenter::AddGraphPoint()
 {
+    if (!FLinkHead)
+        return; // freed without being detached first
     const TInputPowerStatus& power = FLinkHead->GetInputPower();
     if (power.IsNotAvailable())
         return;

@@ -175,10 +175,8 @@ void TfrmFELinkhead::RenderCommands(const TLinkHeadView& view)
         else
             button->setEnabled(view.IsEnabled(static_cast<TOperationMode>(index)));
     }
-    lblTestResultCaption->setText(view.TestResultCaption.Text);
-    lblTestResultCaption->setEnabled(view.TestResultCaption.Enabled);
-    lblTestResult->setText(view.TestResult.Text);
-    lblTestResult->setEnabled(view.TestResult.Enabled);
+    RenderLabel(*lblTestResultCaption, view.TestResultCaption);
+    RenderLabel(*lblTestResult, view.TestResult);
 }
 
 void TfrmFELinkhead::RenderThresholds(const TLinkHeadView& view)
@@ -197,12 +195,8 @@ void TfrmFELinkhead::RenderThresholds(const TLinkHeadView& view)
 
 void TfrmFELinkhead::RenderIdentification(const TLinkHeadView& view)
 {
-    const std::pair<QLabel*, const TLabelView&> labels[] = {{lblSerialNumber, view.SerialNumber},
-                                                            {lblFirmwareVersion, view.FirmwareVersion},
-                                                            {lblBuildString, view.BuildString},
-                                                            {lblFlashRevision, view.FlashRevision}};
-    for (const auto& [label, shown] : labels) {
-        label->setText(shown.Text);
-        label->setEnabled(shown.Enabled);
-    }
+    RenderLabel(*lblSerialNumber, view.SerialNumber);
+    RenderLabel(*lblFirmwareVersion, view.FirmwareVersion);
+    RenderLabel(*lblBuildString, view.BuildString);
+    RenderLabel(*lblFlashRevision, view.FlashRevision);
 }

@@ -249,8 +249,7 @@ void TUnitPicture::Render(const TLinkHeadView& view)
     RenderGauge(*gaugeMiniTemperature, view.Temperature);
     imgMiniTemperature->setVisible(view.TemperatureKnown);
     imgMiniTemperatureDisabled->setVisible(!view.TemperatureKnown);
-    lblInternalTemperature->setText(view.TemperatureLabel.Text);
-    lblInternalTemperature->setEnabled(view.TemperatureLabel.Enabled);
+    RenderLabel(*lblInternalTemperature, view.TemperatureLabel);
 
     RenderGauge(*pbMiniInputPower, view.InputPowerBars);
     RenderGauge(*pbMiniOutputPower, view.OutputPower);
@@ -271,4 +270,10 @@ void RenderGauge(QProgressBar& gauge, const TGaugeView& view)
     QPalette palette = gauge.palette();
     palette.setColor(QPalette::Highlight, FixedColourOf(view.Colour));
     gauge.setPalette(palette);
+}
+
+void RenderLabel(QLabel& label, const TLabelView& view)
+{
+    label.setText(view.Text);
+    label.setEnabled(view.Enabled);
 }

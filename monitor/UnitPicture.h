@@ -61,3 +61,5 @@ private:
 
 // Shows a gauge's range, position, colour and enabled state.
 void RenderGauge(QProgressBar& gauge, const TGaugeView& view);
+// Shows a label's text and enabled state.
+void RenderLabel(QLabel& label, const TLabelView& view);

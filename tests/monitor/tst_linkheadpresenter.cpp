@@ -340,6 +340,22 @@ private Q_SLOTS:
         QCOMPARE(int(fixture.head.GetAlarms().InputPowerLow().Level()), int(alCleared));
     }
 
+    void headFreedWhileAttached_isForgotten()
+    {
+        auto fixture = std::make_unique<THeadFixture>();
+        TChartSeries graph;
+        TLinkHeadPresenter presenter;
+        presenter.SetGraph(&graph);
+        fixture->SetInteger(E::atInputPower, 100);
+        presenter.SetLinkHead(&fixture->head);
+        fixture.reset();
+        QVERIFY(!presenter.LinkHead());
+        clock.Advance(TLinkHeadPresenter::GraphIntervalMs);
+        presenter.SetWarningThreshold(5);
+        presenter.Execute(TOperationMode::CableTest);
+        QCOMPARE(graph.Count(), 1);
+    }
+
 private:
     TVirtualClock clock;
 };
