@@ -115,6 +115,7 @@ QColor FixedColourOf(TStateColour colour)
 TLinkHeadPresenter::TLinkHeadPresenter(QObject* parent)
     : QObject(parent), graphTimer(new TTimer(this)), FView(DetachedView()), FPublished(FView)
 {
+    graphTimer->setObjectName(QStringLiteral("graphTimer"));
     graphTimer->SetEnabled(false);
     graphTimer->SetInterval(GraphIntervalMs);
     graphTimer->SetOnTimer([this] {

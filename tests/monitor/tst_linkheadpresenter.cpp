@@ -158,10 +158,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dbm");
         QTest::addColumn<QString>("axis");
         QTest::addColumn<double>("axisMaximum");
+        QTest::addColumn<double>("axisIncrement");
         QTest::addColumn<int>("threshold");
-        QTest::newRow("155: bars and dBm") << 2 << 1 << true << true << QStringLiteral("dBm") << -10.0 << 2;
-        QTest::newRow("622: bars") << 1 << 2 << true << false << QStringLiteral("Bars") << 10.0 << 3;
-        QTest::newRow("no model: raw") << 0 << 0 << false << false << QStringLiteral("Raw") << 255.0 << 2;
+        QTest::newRow("155: bars and dBm") << 2 << 1 << true << true << QStringLiteral("dBm") << -10.0 << 5.0 << 2;
+        QTest::newRow("622: bars") << 1 << 2 << true << false << QStringLiteral("Bars") << 10.0 << 1.0 << 3;
+        QTest::newRow("no model: raw") << 0 << 0 << false << false << QStringLiteral("Raw") << 255.0 << 25.0 << 2;
     }
     void powerUnits_chooseDisplaysAndAxis()
     {
@@ -175,6 +176,7 @@ private Q_SLOTS:
         QTEST(view.ShowDbm, "dbm");
         QTEST(view.Scale.Title, "axis");
         QTEST(view.Scale.Maximum, "axisMaximum");
+        QTEST(view.Scale.Increment, "axisIncrement");
         QTEST(view.WarningThreshold, "threshold");
         QCOMPARE(view.Scale.Markers.has_value(), view.ShowDbm);
         if (view.ShowDbm) {
