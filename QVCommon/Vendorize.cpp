@@ -75,6 +75,12 @@ TQvDataModule::TQvDataModule()
     SelectVendor(0);
 }
 
+TQvDataModule::~TQvDataModule()
+{
+    if (current >= FVendors.data() && current < FVendors.data() + FVendors.size())
+        current = nullptr;
+}
+
 void TQvDataModule::SelectVendor(int index)
 {
     current = &FVendors[static_cast<size_t>(index >= 0 && index < VendorCount ? index : 0)];

@@ -46,6 +46,10 @@ public:
 
     // Selects the first brand, as both programs do.
     TQvDataModule();
+    // The names fall back to no brand rather than to freed rows.
+    ~TQvDataModule();
+    TQvDataModule(const TQvDataModule&) = delete;
+    TQvDataModule& operator=(const TQvDataModule&) = delete;
 
     // Index 0..3 selects that row; anything else the first.
     void SelectVendor(int index);

@@ -2,16 +2,47 @@
 
 #include "AboutDlg.h"
 #include "ChartForm.h"
+#include "Connection.h"
+#include "CustomListener.h"
 #include "DataDirectory.h"
+#include "HelpTopics.h"
+#include "LinkHeadWindow.h"
+#include "MdiArrangement.h"
 #include "Translation.h"
 #include "VerInfo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+// A hint is "short|long": the short part is the tool tip, the long part goes
+// to the status bar. A hint without a bar is both.
+void SetHint(QAction* action, const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    action->setToolTip(hint.left(bar));
+    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+QAction* NewAction(QObject* owner, const char* name, const QString& caption, const QString& hint,
+                   const QKeySequence& shortcut = {})
+{
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QLatin1String(name));
+    SetHint(action, hint);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+} // namespace
 
 TfrmMain::TfrmMain(const TVerInfoRes& version, QWidget* parent)
     : QMainWindow(parent), FMdiArea(new QMdiArea(this)), dlgAboutBox(new TAboutBoxDlg(this))
@@ -21,11 +52,21 @@ TfrmMain::TfrmMain(const TVerInfoRes& version, QWidget* parent)
     setWindowTitle(Caption());
     QApplication::setApplicationDisplayName(Caption());
     statusBar();
+    CreateActions();
     CreateMenus();
+    CreateToolBar();
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::MergeMenuOf);
 
     dlgAboutBox->Position = TAboutBoxDlg::poOwnerFormCenter;
     FillAboutBox(*dlgAboutBox, version);
     resize(800, 600);
+}
+
+TfrmMain::~TfrmMain()
+{
+    // The area reports activations while it is taken down with this window.
+    FMdiArea->disconnect(this);
+    CloseAllLinks();
 }
 
 QString TfrmMain::Caption()
@@ -33,23 +74,131 @@ QString TfrmMain::Caption()
     return VendorTr("Corvane") + QLatin1Char(' ') + VendorTr("ZentrelPC");
 }
 
+void TfrmMain::CreateActions()
+{
+    FileNew1 = NewAction(this, "FileNew1", Tr("&New LinkHead"), Tr("New LinkHead|Connect to a new linkhead"),
+                         QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(FileNew1, &QAction::triggered, this, &TfrmMain::NewLinkHead);
+    FileClose1 = NewAction(this, "FileClose1", Tr("&Close"), Tr("Close|Close current file"));
+    connect(FileClose1, &QAction::triggered, FMdiArea, &QMdiArea::closeActiveSubWindow);
+    FileExit1 = NewAction(this, "FileExit1", Tr("E&xit"), Tr("Exit|Exit application"));
+    connect(FileExit1, &QAction::triggered, this, &QWidget::close);
+
+    WindowCascade1 = NewAction(this, "WindowCascade1", Tr("&Cascade"), Tr("Cascade"));
+    connect(WindowCascade1, &QAction::triggered, FMdiArea, &QMdiArea::cascadeSubWindows);
+    WindowTileHorizontal1 = NewAction(this, "WindowTileHorizontal1", Tr("Tile &Horizontally"), Tr("Tile Horizontally"));
+    connect(WindowTileHorizontal1, &QAction::triggered, this, [this] { MdiArrangement::TileHorizontally(*FMdiArea); });
+    WindowTileVertical1 = NewAction(this, "WindowTileVertical1", Tr("Tile &Vertically"), Tr("Tile Vertically"));
+    connect(WindowTileVertical1, &QAction::triggered, this, [this] { MdiArrangement::TileVertically(*FMdiArea); });
+    WindowMinimizeAll1 = NewAction(this, "WindowMinimizeAll1", Tr("&Minimize All"), Tr("Minimize All"));
+    connect(WindowMinimizeAll1, &QAction::triggered, this, [this] { MdiArrangement::MinimizeAll(*FMdiArea); });
+    WindowArrangeAll1 = NewAction(this, "WindowArrangeAll1", Tr("&Arrange All"), Tr("Arrange All"));
+    connect(WindowArrangeAll1, &QAction::triggered, this, [this] { MdiArrangement::ArrangeIcons(*FMdiArea); });
+
+    HelpContents1 = NewAction(this, "HelpContents1", Tr("&Contents"), Tr("Help Contents"));
+    connect(HelpContents1, &QAction::triggered, this, [this] { ShowHelpTopic(this, HelpTopics::Contents); });
+    HelpAbout1 = NewAction(this, "HelpAbout1", Tr("&About..."),
+                           Tr("About|Displays program information, version number and copyright"));
+    connect(HelpAbout1, &QAction::triggered, this, [this] { dlgAboutBox->Execute(); });
+
+    DataVisualizeAction = NewAction(this, "DataVisualizeAction", Tr("&Visualize..."), QString());
+    connect(DataVisualizeAction, &QAction::triggered, this, &TfrmMain::Visualize);
+}
+
 void TfrmMain::CreateMenus()
 {
     QMenu* file = menuBar()->addMenu(Tr("&File"));
     file->setStatusTip(Tr("File related commands"));
-    QAction* exit = file->addAction(Tr("E&xit"), this, &QWidget::close);
-    exit->setObjectName(QStringLiteral("FileExit1"));
-    exit->setStatusTip(Tr("Exit application"));
+    file->addActions({FileNew1, FileClose1});
+    file->addSeparator();
+    file->addAction(FileExit1);
 
-    QMenu* data = menuBar()->addMenu(Tr("&Data"));
-    QAction* visualize = data->addAction(Tr("&Visualize..."), this, &TfrmMain::Visualize);
-    visualize->setObjectName(QStringLiteral("DataVisualizeAction"));
+    FDataMenu = menuBar()->addMenu(Tr("&Data"))->menuAction();
+    FDataMenu->menu()->addAction(DataVisualizeAction);
+
+    FWindowMenu = menuBar()->addMenu(Tr("&Window"));
+    FWindowMenu->setStatusTip(Tr("Window related commands"));
+    connect(FWindowMenu, &QMenu::aboutToShow, this, &TfrmMain::FillWindowMenu);
+    FillWindowMenu();
 
     QMenu* help = menuBar()->addMenu(Tr("&Help"));
     help->setStatusTip(Tr("Help topics"));
-    QAction* about = help->addAction(Tr("&About..."), this, [this] { dlgAboutBox->Execute(); });
-    about->setObjectName(QStringLiteral("HelpAbout1"));
-    about->setStatusTip(Tr("Displays program information, version number and copyright"));
+    help->addActions({HelpContents1, HelpAbout1});
+}
+
+void TfrmMain::CreateToolBar()
+{
+    QToolBar* tools = addToolBar(Tr("Tools"));
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    tools->addAction(FileNew1);
+    tools->addSeparator();
+    tools->addActions({WindowCascade1, WindowTileHorizontal1, WindowTileVertical1});
+    tools->addSeparator();
+    tools->addAction(HelpContents1);
+}
+
+void TfrmMain::FillWindowMenu()
+{
+    FWindowMenu->clear();
+    FWindowMenu->addActions(
+        {WindowCascade1, WindowTileHorizontal1, WindowTileVertical1, WindowMinimizeAll1, WindowArrangeAll1});
+    const QList<QMdiSubWindow*> windows = FMdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (!windows.isEmpty())
+        FWindowMenu->addSeparator();
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        QAction* item = FWindowMenu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(window->windowTitle()));
+        item->setCheckable(true);
+        item->setChecked(window == FMdiArea->activeSubWindow());
+        connect(item, &QAction::triggered, FMdiArea, [this, window] { FMdiArea->setActiveSubWindow(window); });
+    }
+}
+
+void TfrmMain::MergeMenuOf(QMdiSubWindow* window)
+{
+    auto* linkWindow = window ? qobject_cast<TfrmFELinkhead*>(window->widget()) : nullptr;
+    QAction* merged = linkWindow ? linkWindow->ConfigureMenu()->menuAction() : nullptr;
+    if (merged == FMergedMenu)
+        return;
+    if (FMergedMenu)
+        menuBar()->removeAction(FMergedMenu);
+    FMergedMenu = merged;
+    if (merged)
+        menuBar()->insertAction(FDataMenu, merged);
+}
+
+void TfrmMain::NewLinkHead()
+{
+    OpenConnection(DialogTransportChooser());
+}
+
+void TfrmMain::OpenConnection(TTransportChooser& chooser)
+{
+    TConnection* connection = nullptr;
+    try {
+        connection = new TConnection(chooser);
+    } catch (const EConnectionError&) {
+        return; // the operator cancelled
+    }
+    std::erase_if(FListeners, [](const auto& listener) { return listener.expired(); });
+    FListeners.push_back(CustomListener::Follow(*connection, *FMdiArea, *this));
+    try {
+        connection->SetActive(true);
+    } catch (...) {
+        // A line that cannot be opened leaves nothing behind.
+        if (const auto listener = FListeners.back().lock())
+            listener->CloseLink();
+        throw;
+    }
+}
+
+std::vector<std::shared_ptr<CustomListener>> TfrmMain::Listeners() const
+{
+    std::vector<std::shared_ptr<CustomListener>> live;
+    for (const auto& weak : FListeners)
+        if (auto listener = weak.lock())
+            live.push_back(std::move(listener));
+    return live;
 }
 
 void TfrmMain::Visualize()
@@ -58,6 +207,20 @@ void TfrmMain::Visualize()
         this, QString(), DataDirectory::Path(), Tr("Log Data (*.dat);;All files (*)"));
     if (!files.isEmpty())
         ShowPerformanceHistory(*FMdiArea, files);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    FMdiArea->closeAllSubWindows();
+    CloseAllLinks();
+    event->accept();
+}
+
+void TfrmMain::CloseAllLinks()
+{
+    for (const auto& listener : Listeners())
+        listener->CloseLink();
+    FListeners.clear();
 }
 
 void FillAboutBox(TAboutBoxDlg& box, const TVerInfoRes& version)

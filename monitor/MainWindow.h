@@ -2,29 +2,73 @@
 
 #include <QMainWindow>
 
+#include <memory>
+#include <vector>
+
+class CustomListener;
+class QAction;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 class TAboutBoxDlg;
+class TTransportChooser;
 class TVerInfoRes;
 
-// The monitor's main window: a frame for one window per link head.
+// The monitor's main window: a frame for one window per link head and for
+// the performance history charts.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmMain(const TVerInfoRes& version, QWidget* parent = nullptr);
+    ~TfrmMain() override;
 
     // "Corvane ZentrelPC", renamed through the vendor catalogue.
     static QString Caption();
 
     TAboutBoxDlg* AboutBox() const { return dlgAboutBox; }
+    QMdiArea* MdiArea() const { return FMdiArea; }
+
+    // New LinkHead: asks the operator for the line, then connects.
+    void NewLinkHead();
+    // Connects over the line the chooser gives; a cancelled choice ends
+    // quietly.
+    void OpenConnection(TTransportChooser& chooser);
+    // The listeners of the connections still open, oldest first.
+    std::vector<std::shared_ptr<CustomListener>> Listeners() const;
 
     // Charts the data files the operator picks, one line per file.
     void Visualize();
 
+protected:
+    // Closes every link first, so each data file is closed.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void CreateActions();
     void CreateMenus();
+    void CreateToolBar();
+    void FillWindowMenu();
+    // A link window's Configure menu joins the menu bar while it is active.
+    void MergeMenuOf(QMdiSubWindow* window);
+    void CloseAllLinks();
 
     QMdiArea* FMdiArea;
     TAboutBoxDlg* dlgAboutBox;
+    QAction* FileNew1 = nullptr;
+    QAction* FileClose1 = nullptr;
+    QAction* FileExit1 = nullptr;
+    QAction* WindowCascade1 = nullptr;
+    QAction* WindowTileHorizontal1 = nullptr;
+    QAction* WindowTileVertical1 = nullptr;
+    QAction* WindowMinimizeAll1 = nullptr;
+    QAction* WindowArrangeAll1 = nullptr;
+    QAction* HelpContents1 = nullptr;
+    QAction* HelpAbout1 = nullptr;
+    QAction* DataVisualizeAction = nullptr;
+    QMenu* FWindowMenu = nullptr;
+    QAction* FDataMenu = nullptr;
+    QAction* FMergedMenu = nullptr;
+    std::vector<std::weak_ptr<CustomListener>> FListeners;
 };
 
 // The texts of the monitor's about box.

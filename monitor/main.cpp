@@ -1,10 +1,42 @@
 #include "Application.h"
 #include "CommandLine.h"
+#include "Connection.h"
+#include "DataDirectory.h"
+#include "HeadlessMonitor.h"
 #include "LinkHead.h"
 #include "MainWindow.h"
+#include "MonitorOptions.h"
 #include "ProgramStart.h"
 #include "Translation.h"
 #include "Vendorize.h"
+
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Without windows the program needs no display: it picks a platform that
+// draws nowhere unless one such was chosen already.
+void ChooseHeadlessPlatform()
+{
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (chosen != "offscreen" && chosen != "minimal")
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The connections named on the command line open as if chosen in the New
+// Connection dialog, once the event loop runs so errors reach the error box.
+void OpenStartConnections(TfrmMain& mainWindow, const QList<TConnectTarget>& targets)
+{
+    for (const TConnectTarget& target : targets)
+        QTimer::singleShot(0, &mainWindow, [&mainWindow, target] {
+            TGivenTransport chooser(target.CreateTransport());
+            mainWindow.OpenConnection(chooser);
+        });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -13,17 +45,37 @@ int main(int argc, char** argv)
         return 1;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Monitors free-space optical link heads."));
+    TMonitorOptions::AddTo(parser);
     if (const auto exitCode = ParseCommandLine(parser, argc, argv, QStringLiteral("ZentrelPC ") + version->FileVersion()))
         return *exitCode;
+    QString error;
+    const auto options = TMonitorOptions::FromParser(parser, error);
+    if (!options) {
+        std::fprintf(stderr, "ZentrelPC: %s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
+    if (options->headless)
+        ChooseHeadlessPlatform();
 
     TApplication app(argc, argv);
     const QString cipherFault = ProgramStart::PrepareApplication();
     Translations::Install(Translations::DefaultLocaleDir());
     RegisterLinkHeadProbe();
+    if (!options->dataDirectory.isEmpty())
+        DataDirectory::SetOverride(options->dataDirectory);
+    if (!cipherFault.isEmpty() && options->headless)
+        std::fprintf(stderr, "ZentrelPC: %s\n", cipherFault.toLocal8Bit().constData());
 
     TQvDataModule vendors;
+    if (options->headless)
+        return RunHeadless(options->targets);
+
     TfrmMain mainWindow(*version);
     mainWindow.show();
     ProgramStart::ReportCipherFault(&mainWindow, cipherFault);
-    return app.exec();
+    OpenStartConnections(mainWindow, options->targets);
+    const int status = app.exec();
+    // Connections let go during the last events are freed before the end.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }

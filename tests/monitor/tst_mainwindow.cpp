@@ -1,10 +1,13 @@
 #include "AboutDlg.h"
+#include "HelpBrowser.h"
+#include "HelpTopics.h"
 #include "MainWindow.h"
 #include "Vendorize.h"
 #include "VerInfo.h"
 
 #include <QAction>
 #include <QTest>
+#include <QTextBrowser>
 
 // The monitor's main window: caption and about box from branding and version.
 class TestMainWindow : public QObject {
@@ -17,6 +20,16 @@ private Q_SLOTS:
         TfrmMain window(version);
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvane ZentrelPC"));
         QVERIFY(window.findChild<QAction*>(QStringLiteral("DataVisualizeAction")));
+    }
+
+    void helpContents_showsTheContentsPage()
+    {
+        TQvDataModule vendors;
+        TfrmMain window(TVerInfoRes(QStringLiteral(":/version/ZentrelPC.ver")));
+        window.findChild<QAction*>(QStringLiteral("HelpContents1"))->trigger();
+        const auto* help = window.findChild<THelpBrowser*>();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->Browser()->source().fileName(), HelpTopics::Book().PageFor(HelpTopics::Contents));
     }
 
     void aboutBox_showsCaptionFileVersionAndFlags()

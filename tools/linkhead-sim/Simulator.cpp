@@ -11,6 +11,11 @@ TLinkHeadSimulator::TLinkHeadSimulator(TSimLine& line, TSimModel model, TSimFaul
     FTimer.SetOnTimer([this] { Tick(); });
 }
 
+TLinkHeadSimulator::~TLinkHeadSimulator()
+{
+    FLine.OnReceived = nullptr;
+}
+
 void TLinkHeadSimulator::Tick()
 {
     ++FSeconds;

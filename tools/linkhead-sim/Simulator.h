@@ -26,6 +26,8 @@ public:
     static constexpr int ResyncPauseMs = 100;
 
     TLinkHeadSimulator(TSimLine& line, TSimModel model, TSimFaults faults, quint32 seed);
+    // Lets go of the line, which may outlive it (a head switched off).
+    ~TLinkHeadSimulator();
 
     // The line was dropped as the faults asked.
     std::function<void()> OnHungUp;

@@ -1,0 +1,50 @@
+#include "ConnectedHead.h"
+
+#include "Connection.h"
+#include "DeviceSet.h"
+#include "LinkHead.h"
+#include "LinkHeadLogger.h"
+
+namespace {
+
+constexpr int PollIntervalMs = 1000;
+
+bool IsLinkHeadClass(qint32 deviceClass)
+{
+    return deviceClass >= 1 && deviceClass <= 8;
+}
+
+} // namespace
+
+bool TConnectedHead::DeviceFound(const TConnectionEvent& event)
+{
+    // A found device of class 0 leaves the head as it is: forgetting it would
+    // leave it polling the line beside the next one made.
+    if (!IsLinkHeadClass(event.DeviceClass) || !FConnection)
+        return false;
+    const bool made = !FHead;
+    if (made) {
+        FHead = new TLinkHead;
+        FHead->SetConnection(FConnection);
+        FHead->ConnectionEvent(event);
+        TLinkHeadLogger::Attach(*FHead);
+    }
+    if (!TDeviceSet::Instance().Contains(FHead)) {
+        TDeviceSet::Instance().Add(FHead);
+        FHead->SetUpdateInterval(PollIntervalMs);
+    }
+    return made;
+}
+
+void TConnectedHead::Release()
+{
+    if (TLinkHead* head = FHead) {
+        FHead = nullptr;
+        head->SetUpdateInterval(0);
+        head->Deactivate();
+        head->SetConnection(nullptr);
+        TDeviceSet::Instance().Remove(head);
+        delete head;
+    }
+    delete FConnection.data();
+}

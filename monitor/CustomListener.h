@@ -1,0 +1,60 @@
+#pragma once
+
+#include "CloseAction.h"
+#include "ConnectedHead.h"
+#include "ConnectionClosedDialog.h"
+#include "ConnectionEvents.h"
+#include "LinkHeadEvents.h"
+#include "LinkHeadWindow.h"
+#include "MessageForm.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QMdiArea;
+
+// Follows one connection of the main window: the pending box while the
+// connection looks for a head, the head and its logger once one is found,
+// the link window at the head's first signal status, the lost dialog when
+// the head falls silent, and the teardown when the operator closes the link.
+// The connection's listener list keeps it; it goes with the connection.
+class CustomListener : public IConnectionListener,
+                       public ILinkHeadListener,
+                       public std::enable_shared_from_this<CustomListener> {
+public:
+    // Link windows open in area; the boxes belong to owner.
+    CustomListener(TConnection& connection, QMdiArea& area, QWidget& owner);
+    ~CustomListener() override;
+
+    // Registers a new listener with the connection.
+    static std::shared_ptr<CustomListener> Follow(TConnection& connection, QMdiArea& area, QWidget& owner);
+
+    void ConnectionEvent(const TConnectionEvent& event) override;
+    void LinkHeadEvent(const TLinkHeadEvent& event) override;
+
+    TTntMessageForm* PendingForm() const { return FPendingForm; }
+    TfrmFELinkhead* LinkWindow() const { return FLinkWindow; }
+    TLinkHead* LinkHead() const { return FHead.Head(); }
+    TConnectionClosedDialog* LostDialog() const { return FLostDialog; }
+
+    // Takes the head from its window and frees head and connection; the
+    // window stays for its owner to close. Also used at program end.
+    void CloseLink();
+
+private:
+    void ShowPending();
+    void PendingFinished(int result);
+    void DeviceFound(const TConnectionEvent& event);
+    void DeviceLost();
+    void OpenLinkWindow();
+    void LinkWindowClosing(QWidget& window, TCloseAction& action);
+    void LostDialogClosing(TCloseAction& action);
+
+    QPointer<TTntMessageForm> FPendingForm;
+    QPointer<TfrmFELinkhead> FLinkWindow;
+    TConnectedHead FHead;
+    QPointer<TConnectionClosedDialog> FLostDialog;
+    QMdiArea& FArea;
+    QWidget& FOwner;
+};

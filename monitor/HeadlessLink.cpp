@@ -1,0 +1,106 @@
+#include "HeadlessLink.h"
+
+#include "Connection.h"
+#include "LinkHead.h"
+#include "LinkHeadPresenter.h"
+#include "Translation.h"
+#include "Transport.h"
+
+namespace {
+
+QString LevelName(quint8 level)
+{
+    switch (level) {
+    case alCritical:
+        return Tr("critical");
+    case alWarning:
+        return Tr("warning");
+    case alInformation:
+        return Tr("information");
+    default:
+        return Tr("cleared");
+    }
+}
+
+} // namespace
+
+THeadlessLink::THeadlessLink(TConnection& connection, QString name, TPrinter print)
+    : FHead(connection), FPresenter(std::make_unique<TLinkHeadPresenter>()), FName(std::move(name)),
+      FPrint(std::move(print))
+{
+}
+
+THeadlessLink::~THeadlessLink() = default;
+
+std::shared_ptr<THeadlessLink> THeadlessLink::Follow(TConnection& connection, const QString& name, TPrinter print)
+{
+    auto link = std::make_shared<THeadlessLink>(connection, name, std::move(print));
+    connection.AddConnectionListener(link);
+    return link;
+}
+
+void THeadlessLink::ConnectionEvent(const TConnectionEvent& event)
+{
+    switch (event.Kind) {
+    case ceSearching: {
+        const TConnection* connection = FHead.Connection();
+        const TTransport* transport = connection ? connection->Transport() : nullptr;
+        Print(Tr("Searching for a link head on %1").arg(transport ? transport->GetDisplayName() : QString()));
+        break;
+    }
+    case ceDeviceFound:
+        if (FHead.DeviceFound(event)) {
+            FHead.Head()->GetAlarms().AddAlarmListener(shared_from_this());
+            FPresenter->SetLinkHead(FHead.Head());
+        }
+        Print(DescribeFound(event));
+        break;
+    case ceDeviceLost:
+        Print(Tr("Link head lost; searching again"));
+        break;
+    case ceClosed:
+        Print(Tr("Connection closed"));
+        break;
+    default:
+        break;
+    }
+}
+
+QString THeadlessLink::DescribeFound(const TConnectionEvent& event) const
+{
+    if (const TLinkHead* head = FHead.Head())
+        return Tr("Link head found: %1").arg(head->GetSubclass().GetText());
+    return Tr("Device of class %1 found; it is not a link head").arg(event.DeviceClass);
+}
+
+void THeadlessLink::AlarmStatusChanged(const TAlarmStatusChangedEvent& event)
+{
+    const TAlarm& alarm = event.Alarm();
+    auto printed = std::make_pair(alarm.Level(), alarm.Message());
+    auto known = FPrinted.find(alarm.Identifier());
+    if (known == FPrinted.end()) {
+        // A first report that the alarm is clear is no change.
+        FPrinted.insert(alarm.Identifier(), printed);
+        if (alarm.Level() == alCleared)
+            return;
+    } else if (*known == printed) {
+        return;
+    } else {
+        *known = printed;
+    }
+    Print(QStringLiteral("%1 %2: %3").arg(alarm.Identifier(), LevelName(alarm.Level()), alarm.Message()));
+}
+
+void THeadlessLink::Close()
+{
+    const auto keepAlive = shared_from_this(); // the connection's list may hold the last reference
+    FPresenter->SetLinkHead(nullptr);
+    if (TConnection* connection = FHead.Connection())
+        connection->RemoveConnectionListener(this);
+    FHead.Release();
+}
+
+void THeadlessLink::Print(const QString& text) const
+{
+    FPrint(FName + QStringLiteral(": ") + text);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ConnectedHead.h"
+#include "ConnectionEvents.h"
+#include "DeviceAlarms.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TLinkHeadPresenter;
+
+// One connection of the monitor running without windows: the head it finds
+// is logged and its alarms evaluated exactly as with a window, and each
+// connection event and each alarm change becomes one line of text.
+class THeadlessLink : public IConnectionListener,
+                      public IAlarmListener,
+                      public std::enable_shared_from_this<THeadlessLink> {
+public:
+    using TPrinter = std::function<void(const QString& line)>;
+
+    // name heads every line printed.
+    THeadlessLink(TConnection& connection, QString name, TPrinter print);
+    ~THeadlessLink() override;
+
+    // Registers a new link with the connection.
+    static std::shared_ptr<THeadlessLink> Follow(TConnection& connection, const QString& name, TPrinter print);
+
+    void ConnectionEvent(const TConnectionEvent& event) override;
+    void AlarmStatusChanged(const TAlarmStatusChangedEvent& event) override;
+
+    TLinkHead* LinkHead() const { return FHead.Head(); }
+    // Frees head and connection; the head's data file is closed.
+    void Close();
+
+private:
+    void Print(const QString& text) const;
+    QString DescribeFound(const TConnectionEvent& event) const;
+
+    TConnectedHead FHead;
+    std::unique_ptr<TLinkHeadPresenter> FPresenter;
+    const QString FName;
+    TPrinter FPrint;
+    // The level and message last printed per alarm, to print changes only.
+    QHash<QString, std::pair<quint8, QString>> FPrinted;
+};

@@ -1,0 +1,72 @@
+#include "HeadlessMonitor.h"
+
+#include "ConnectTarget.h"
+#include "Connection.h"
+#include "Exception.h"
+#include "HeadlessLink.h"
+#include "TerminationSignals.h"
+#include "TimeSource.h"
+#include "Transport.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+THeadlessMonitor::THeadlessMonitor(TPrinter print) : FPrint(std::move(print)) {}
+
+THeadlessMonitor::~THeadlessMonitor()
+{
+    CloseAll();
+}
+
+void THeadlessMonitor::Open(const TConnectTarget& target)
+{
+    TGivenTransport chooser(target.CreateTransport());
+    auto* connection = new TConnection(chooser);
+    const QString name = QStringLiteral("FSO Link %1").arg(FLinks.size() + 1);
+    auto print = [this](const QString& line) {
+        FPrint(TTimeSource::Current().Now().toString(Qt::ISODate) + QLatin1Char(' ') + line);
+    };
+    FLinks.push_back(THeadlessLink::Follow(*connection, name, print));
+    try {
+        connection->SetActive(true);
+    } catch (...) {
+        FLinks.back()->Close();
+        FLinks.pop_back();
+        throw;
+    }
+}
+
+void THeadlessMonitor::CloseAll()
+{
+    for (const auto& link : FLinks)
+        link->Close();
+    FLinks.clear();
+}
+
+namespace {
+
+void PrintLine(FILE* stream, const QString& line)
+{
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int RunHeadless(const QList<TConnectTarget>& targets)
+{
+    THeadlessMonitor monitor([](const QString& line) { PrintLine(stdout, line); });
+    TTerminationSignals signals;
+    QObject::connect(&signals, &TTerminationSignals::Received, qApp, [] { QCoreApplication::quit(); });
+    try {
+        for (const TConnectTarget& target : targets)
+            monitor.Open(target);
+    } catch (const Exception& e) {
+        PrintLine(stderr, e.Message());
+        return 1;
+    }
+    QCoreApplication::exec();
+    monitor.CloseAll();
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "ConnectTarget.h"
+#include "Transport.h"
+
+#include <QTest>
+
+// The targets of --connect: each choice of the New Connection dialog, and a
+// clear reason for everything else.
+class TestConnectTarget : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { qputenv("ZENTREL_MODEMS", "Lab = /dev/null"); }
+    void cleanupTestCase() { qunsetenv("ZENTREL_MODEMS"); }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind"); // -1: refused
+        QTest::addColumn<QString>("detail"); // the port, device, modem and number, or the reason
+        const auto row = [](const char* text, int kind, const char* detail) {
+            QTest::newRow(text) << QString::fromUtf8(text) << kind << QString::fromUtf8(detail);
+        };
+        row("demo", TConnectTarget::Demo, "");
+        row("com:3", TConnectTarget::ComPort, "3");
+        row("com:255", TConnectTarget::ComPort, "255");
+        row("com:0", -1, "the port number must be 1 to 255");
+        row("com:x", -1, "the port number must be 1 to 255");
+        row("serial:/dev/null", TConnectTarget::SerialDevice, "/dev/null");
+        row("serial:ttyUSB0", -1, "the device must be an absolute path");
+        row("serial:/dev/zentrel-none", -1, "/dev/zentrel-none does not exist");
+        row("modem:Lab:0049 30 1234", TConnectTarget::Modem, "Lab 0049 30 1234");
+        row("modem:Lab:", -1, "expected modem:NAME:NUMBER");
+        row("modem:Lab:call me", -1, "expected modem:NAME:NUMBER");
+        row("modem:Field:123", -1, "no modem is named Field (known: Lab)");
+        row("Demo", -1, "expected demo, com:N, serial:/dev/DEVICE or modem:NAME:NUMBER");
+        row("", -1, "expected demo");
+    }
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(QString, detail);
+        QString error;
+        const auto target = TConnectTarget::Parse(text, error);
+        if (kind < 0) {
+            QVERIFY(!target);
+            QVERIFY2(error.startsWith(detail), qPrintable(error));
+            return;
+        }
+        QVERIFY2(target, qPrintable(error));
+        QCOMPARE(int(target->kind), kind);
+        const QString details = QStringList{target->portNumber ? QString::number(target->portNumber) : QString(),
+                                            target->device, target->modemName, target->phoneNumber}
+                                    .join(QLatin1Char(' '))
+                                    .simplified();
+        QCOMPARE(details, detail);
+        QVERIFY(target->CreateTransport());
+    }
+};
+
+QTEST_MAIN(TestConnectTarget)
+#include "tst_connecttarget.moc"

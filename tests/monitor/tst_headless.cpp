@@ -1,0 +1,174 @@
+#include "ConnectTarget.h"
+#include "Connection.h"
+#include "DataDirectory.h"
+#include "DataFileReader.h"
+#include "HeadlessLink.h"
+#include "HeadlessMonitor.h"
+#include "LinkHead.h"
+#include "SimLine.h"
+#include "SimulatedHeads.h"
+#include "Simulator.h"
+#include "VirtualClock.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+TConnectTarget Target(const QString& text)
+{
+    QString error;
+    const auto target = TConnectTarget::Parse(text, error);
+    if (!target)
+        qFatal("bad target %s: %s", qPrintable(text), qPrintable(error));
+    return *target;
+}
+
+QStringList DataFiles(const QString& directory)
+{
+    QStringList files;
+    for (QDirIterator it(directory, {QStringLiteral("*.dat")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
+    return files;
+}
+
+TDataFile Read(const QString& path)
+{
+    QFile file(path);
+    QString error;
+    if (!OpenDataFile(file, &error))
+        qFatal("cannot open %s: %s", qPrintable(path), qPrintable(error));
+    return ReadDataFile(&file);
+}
+
+} // namespace
+
+// The monitor without windows: the links of the command line are found,
+// logged and reported line by line, and a signal ends it with its files whole.
+class TestHeadless : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(data.isValid());
+        DataDirectory::SetOverride(data.path());
+        TTimeSource::SetCurrent(&clock);
+        TConnection::ClearProbeMessages();
+        RegisterLinkHeadProbe();
+    }
+    void cleanup()
+    {
+        TConnection::ClearProbeMessages();
+        TTimeSource::SetCurrent(nullptr);
+        DataDirectory::SetOverride(QString());
+    }
+
+    void demo_isFoundLoggedAndReported()
+    {
+        QStringList lines;
+        THeadlessMonitor monitor([&](const QString& line) { lines << line; });
+        monitor.Open(Target(QStringLiteral("demo")));
+        QVERIFY(RunUntil([&] { return !DataFiles(data.path()).isEmpty(); }, 5000));
+
+        QVERIFY2(lines.filter(QStringLiteral(" FSO Link 1: Searching for a link head on ")).size() == 1,
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(lines.filter(QStringLiteral(" FSO Link 1: Link head found: ")).size(), 1);
+        QVERIFY(lines.first().startsWith(clock.Now().date().toString(Qt::ISODate)));
+        Run(61000); // the demo runs through its statuses
+        QVERIFY2(!lines.filter(QRegularExpression(QStringLiteral(": LH0\\d\\d (critical|warning|information): "))).isEmpty(),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        monitor.CloseAll();
+        const QStringList files = DataFiles(data.path());
+        QCOMPARE(files.size(), 1);
+        const TDataFile file = Read(files.first());
+        QCOMPARE(file.Version, 2);
+        QVERIFY(file.Records.size() >= 2); // the first status and the minute
+    }
+
+    void serialHead_lostWhenSilent_foundWhenBack()
+    {
+        auto line = TSimLine::CreatePseudoTerminal();
+        auto simulator = std::make_unique<TLinkHeadSimulator>(*line, CreateModel(QStringLiteral("155")), TSimFaults{}, 7);
+        QStringList lines;
+        THeadlessMonitor monitor([&](const QString& text) { lines << text; });
+        monitor.Open(Target(QStringLiteral("serial:") + line->DevicePath()));
+        const auto count = [&](const char* text) { return lines.filter(QLatin1String(text)).size(); };
+
+        QVERIFY(RunUntil([&] { return count("Link head found") == 1; }, 5000));
+        QVERIFY(RunUntil([&] { return !monitor.Links().front()->LinkHead()->GetInputPower().IsNotAvailable(); }, 5000));
+        simulator.reset();
+        QVERIFY2(RunUntil([&] { return count("Link head lost; searching again") == 1; }, 10000),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        simulator = std::make_unique<TLinkHeadSimulator>(*line, CreateModel(QStringLiteral("155")), TSimFaults{}, 8);
+        QVERIFY(RunUntil([&] { return count("Link head found") == 2; }, 10000));
+        monitor.CloseAll();
+        QCOMPARE(DataFiles(data.path()).size(), 2); // a new file after the loss
+    }
+
+    void program_endsCleanlyOnSigterm()
+    {
+        TTimeSource::SetCurrent(nullptr); // another process: real time
+        QProcess program;
+        program.start(QStringLiteral(MONITOR_PROGRAM), {QStringLiteral("--headless"), QStringLiteral("--connect"),
+                                                        QStringLiteral("demo"), QStringLiteral("--data-dir"), data.path()});
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += program.readAllStandardOutput()).contains("Link head found"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!DataFiles(data.path()).isEmpty(), 15000);
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+
+        QProcess tool;
+        tool.start(QStringLiteral(DATFILE_TOOL), {QStringLiteral("info"), DataFiles(data.path()).first()});
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY(tool.readAllStandardOutput().contains("2"));
+    }
+
+    void program_refusesBadTargets_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("complaint");
+        QTest::newRow("unknown kind") << QStringList{QStringLiteral("--connect"), QStringLiteral("telnet:host")}
+                                      << QStringLiteral("bad connection target \"telnet:host\"");
+        QTest::newRow("port zero") << QStringList{QStringLiteral("--connect"), QStringLiteral("com:0")}
+                                   << QStringLiteral("bad connection target \"com:0\"");
+        QTest::newRow("headless alone") << QStringList{QStringLiteral("--headless")}
+                                        << QStringLiteral("--headless needs at least one --connect TARGET");
+    }
+    void program_refusesBadTargets()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, complaint);
+        QProcess program;
+        program.start(QStringLiteral(MONITOR_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 2);
+        const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(error.contains(complaint), qPrintable(error));
+    }
+
+private:
+    bool RunUntil(const std::function<bool()>& done, int ms)
+    {
+        for (int elapsed = 0; elapsed <= ms; elapsed += 50) {
+            if (done())
+                return true;
+            clock.Advance(50);
+            QTest::qWait(2);
+        }
+        return done();
+    }
+    void Run(int ms) { RunUntil([] { return false; }, ms); }
+
+    TVirtualClock clock;
+    QTemporaryDir data;
+};
+
+QTEST_MAIN(TestHeadless)
+#include "tst_headless.moc"
