@@ -1,9 +1,9 @@
+#include "ClockSteps.h"
 #include "HeadProbes.h"
 #include "MessageCycle.h"
 #include "SerialTransport.h"
 #include "SimLine.h"
 #include "Simulator.h"
-#include "VirtualClock.h"
 
 #include <QProcess>
 #include <QTest>
@@ -354,16 +354,7 @@ private:
 
     // Virtual time in steps of 50 ms; after each the line's bytes get
     // through both ends.
-    bool RunUntil(const std::function<bool()>& done, int ms)
-    {
-        for (int elapsed = 0; elapsed <= ms; elapsed += 50) {
-            if (done())
-                return true;
-            clock.Advance(50);
-            QTest::qWait(3);
-        }
-        return done();
-    }
+    bool RunUntil(const std::function<bool()>& done, int ms) { return RunClockUntil(clock, done, ms); }
     void Run(int ms) { RunUntil([] { return false; }, ms); }
     int Now() const { return static_cast<int>(start.msecsTo(clock.Now())); }
 

@@ -5,10 +5,10 @@
 #include "HeadlessLink.h"
 #include "HeadlessMonitor.h"
 #include "LinkHead.h"
+#include "MonitorSandbox.h"
 #include "SimLine.h"
 #include "SimulatedHeads.h"
 #include "Simulator.h"
-#include "VirtualClock.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -52,37 +52,25 @@ TDataFile Read(const QString& path)
 class TestHeadless : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(data.isValid());
-        DataDirectory::SetOverride(data.path());
-        TTimeSource::SetCurrent(&clock);
-        TConnection::ClearProbeMessages();
-        RegisterLinkHeadProbe();
-    }
-    void cleanup()
-    {
-        TConnection::ClearProbeMessages();
-        TTimeSource::SetCurrent(nullptr);
-        DataDirectory::SetOverride(QString());
-    }
+    void init() { sandbox = std::make_unique<TMonitorSandbox>(); }
+    void cleanup() { sandbox.reset(); }
 
     void demo_isFoundLoggedAndReported()
     {
         QStringList lines;
         THeadlessMonitor monitor([&](const QString& line) { lines << line; });
         monitor.Open(Target(QStringLiteral("demo")));
-        QVERIFY(RunUntil([&] { return !DataFiles(data.path()).isEmpty(); }, 5000));
+        QVERIFY(RunUntil([&] { return !DataFiles(sandbox->data.path()).isEmpty(); }, 5000));
 
         QVERIFY2(lines.filter(QStringLiteral(" FSO Link 1: Searching for a link head on ")).size() == 1,
                  qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(lines.filter(QStringLiteral(" FSO Link 1: Link head found: ")).size(), 1);
-        QVERIFY(lines.first().startsWith(clock.Now().date().toString(Qt::ISODate)));
+        QVERIFY(lines.first().startsWith(sandbox->clock.Now().date().toString(Qt::ISODate)));
         Run(61000); // the demo runs through its statuses
         QVERIFY2(!lines.filter(QRegularExpression(QStringLiteral(": LH0\\d\\d (critical|warning|information): "))).isEmpty(),
                  qPrintable(lines.join(QLatin1Char('\n'))));
         monitor.CloseAll();
-        const QStringList files = DataFiles(data.path());
+        const QStringList files = DataFiles(sandbox->data.path());
         QCOMPARE(files.size(), 1);
         const TDataFile file = Read(files.first());
         QCOMPARE(file.Version, 2);
@@ -105,8 +93,9 @@ private Q_SLOTS:
                  qPrintable(lines.join(QLatin1Char('\n'))));
         simulator = std::make_unique<TLinkHeadSimulator>(*line, CreateModel(QStringLiteral("155")), TSimFaults{}, 8);
         QVERIFY(RunUntil([&] { return count("Link head found") == 2; }, 10000));
+        // The first status after the loss starts the next file.
+        QVERIFY(RunUntil([&] { return DataFiles(sandbox->data.path()).size() == 2; }, 5000));
         monitor.CloseAll();
-        QCOMPARE(DataFiles(data.path()).size(), 2); // a new file after the loss
     }
 
     void program_endsCleanlyOnSigterm()
@@ -114,17 +103,17 @@ private Q_SLOTS:
         TTimeSource::SetCurrent(nullptr); // another process: real time
         QProcess program;
         program.start(QStringLiteral(MONITOR_PROGRAM), {QStringLiteral("--headless"), QStringLiteral("--connect"),
-                                                        QStringLiteral("demo"), QStringLiteral("--data-dir"), data.path()});
+                                                        QStringLiteral("demo"), QStringLiteral("--data-dir"), sandbox->data.path()});
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT((output += program.readAllStandardOutput()).contains("Link head found"), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!DataFiles(data.path()).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!DataFiles(sandbox->data.path()).isEmpty(), 15000);
         program.terminate();
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
 
         QProcess tool;
-        tool.start(QStringLiteral(DATFILE_TOOL), {QStringLiteral("info"), DataFiles(data.path()).first()});
+        tool.start(QStringLiteral(DATFILE_TOOL), {QStringLiteral("info"), DataFiles(sandbox->data.path()).first()});
         QVERIFY(tool.waitForFinished(10000));
         QCOMPARE(tool.exitCode(), 0);
         QVERIFY(tool.readAllStandardOutput().contains("2"));
@@ -154,20 +143,10 @@ private Q_SLOTS:
     }
 
 private:
-    bool RunUntil(const std::function<bool()>& done, int ms)
-    {
-        for (int elapsed = 0; elapsed <= ms; elapsed += 50) {
-            if (done())
-                return true;
-            clock.Advance(50);
-            QTest::qWait(2);
-        }
-        return done();
-    }
+    bool RunUntil(const std::function<bool()>& done, int ms) { return sandbox->RunUntil(done, ms); }
     void Run(int ms) { RunUntil([] { return false; }, ms); }
 
-    TVirtualClock clock;
-    QTemporaryDir data;
+    std::unique_ptr<TMonitorSandbox> sandbox;
 };
 
 QTEST_MAIN(TestHeadless)

@@ -1,3 +1,4 @@
+#include "ClockSteps.h"
 #include "AlarmGrid.h"
 #include "ChartFrame.h"
 #include "LinkHeadFixture.h"
@@ -8,7 +9,6 @@
 #include "SimLine.h"
 #include "Simulator.h"
 #include "UnitPicture.h"
-#include "VirtualClock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -198,17 +198,7 @@ private:
         });
     }
 
-    // Virtual time in steps of 50 ms; after each the line's bytes get through.
-    bool RunUntil(const std::function<bool()>& done, int ms)
-    {
-        for (int elapsed = 0; elapsed <= ms; elapsed += 50) {
-            if (done())
-                return true;
-            clock.Advance(50);
-            QTest::qWait(3);
-        }
-        return done();
-    }
+    bool RunUntil(const std::function<bool()>& done, int ms) { return RunClockUntil(clock, done, ms); }
 
     TVirtualClock clock;
 };

@@ -8,13 +8,13 @@
 #include "LinkHeadWindow.h"
 #include "MainWindow.h"
 #include "MessageForm.h"
+#include "MonitorSandbox.h"
 #include "PseudoTerminal.h"
 #include "SimLine.h"
 #include "SimulatedHeads.h"
 #include "Simulator.h"
 #include "Vendorize.h"
 #include "VerInfo.h"
-#include "VirtualClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,11 +68,7 @@ class TestLinkWindows : public QObject {
 private Q_SLOTS:
     void init()
     {
-        QVERIFY(data.isValid());
-        DataDirectory::SetOverride(data.path());
-        TTimeSource::SetCurrent(&clock);
-        TConnection::ClearProbeMessages();
-        RegisterLinkHeadProbe();
+        sandbox = std::make_unique<TMonitorSandbox>();
         main = std::make_unique<TfrmMain>(version);
         main->show();
     }
@@ -80,9 +76,7 @@ private Q_SLOTS:
     {
         main.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TConnection::ClearProbeMessages();
-        TTimeSource::SetCurrent(nullptr);
-        DataDirectory::SetOverride(QString());
+        sandbox.reset();
     }
 
     void newLinkHead_demo_opensLiveWindow_closingLetsHeadAndFileGo()
@@ -114,6 +108,8 @@ private Q_SLOTS:
             pictures.insert(picture);
         });
         QVERIFY2(pictures.size() >= 2, qPrintable(pictures.values().join(QLatin1Char(' '))));
+        // The look of the whole program, for a person to compare after a change.
+        QVERIFY(main->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mainwindow.png"))));
 
         linkWindow->parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -195,24 +191,14 @@ private:
         TGivenTransport chooser(target.CreateTransport());
         main->OpenConnection(chooser);
     }
-    bool RunUntil(const std::function<bool()>& done, int ms)
-    {
-        for (int elapsed = 0; elapsed <= ms; elapsed += 50) {
-            if (done())
-                return true;
-            clock.Advance(50);
-            QTest::qWait(2);
-        }
-        return done();
-    }
+    bool RunUntil(const std::function<bool()>& done, int ms) { return sandbox->RunUntil(done, ms); }
     // Runs the clock, calling check at every step.
     void Run(int ms, const std::function<void()>& check = [] {})
     {
         RunUntil([&] { check(); return QTest::currentTestFailed(); }, ms);
     }
 
-    TVirtualClock clock;
-    QTemporaryDir data;
+    std::unique_ptr<TMonitorSandbox> sandbox;
     TQvDataModule vendors;
     const TVerInfoRes version{QStringLiteral(":/version/ZentrelPC.ver")};
     std::unique_ptr<TfrmMain> main;

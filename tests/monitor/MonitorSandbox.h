@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ClockSteps.h"
+#include "Connection.h"
+#include "DataDirectory.h"
+#include "LinkHead.h"
+
+#include <QTemporaryDir>
+
+// What a monitor under test runs in: virtual time, data files in a folder of
+// their own, and the link head probe every searching connection sends.
+struct TMonitorSandbox {
+    TMonitorSandbox()
+    {
+        DataDirectory::SetOverride(data.path());
+        TTimeSource::SetCurrent(&clock);
+        TConnection::ClearProbeMessages();
+        RegisterLinkHeadProbe();
+    }
+    ~TMonitorSandbox()
+    {
+        TConnection::ClearProbeMessages();
+        TTimeSource::SetCurrent(nullptr);
+        DataDirectory::SetOverride(QString());
+    }
+    TMonitorSandbox(const TMonitorSandbox&) = delete;
+    TMonitorSandbox& operator=(const TMonitorSandbox&) = delete;
+
+    bool RunUntil(const std::function<bool()>& done, int ms) { return RunClockUntil(clock, done, ms); }
+
+    TVirtualClock clock;
+    QTemporaryDir data;
+};
