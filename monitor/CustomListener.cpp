@@ -12,6 +12,9 @@
 
 namespace {
 
+// Room for all five tabs side by side.
+const QSize LinkWindowSize(580, 560);
+
 bool ChangesASignalPath(const TLinkHeadEvent& event)
 {
     for (int attribute = TLinkHeadEvent::atFreeSpaceReceive; attribute <= TLinkHeadEvent::atFiberTransmit; ++attribute)
@@ -152,7 +155,8 @@ void CustomListener::OpenLinkWindow()
         else
             action = caFree;
     };
-    FArea.addSubWindow(FLinkWindow);
+    QMdiSubWindow* frame = FArea.addSubWindow(FLinkWindow);
+    frame->resize(frame->sizeHint().expandedTo(LinkWindowSize));
     FLinkWindow->setWindowTitle(Tr("FSO Link"));
     FLinkWindow->show();
 }
