@@ -3,8 +3,11 @@
 // for one file and for three files in one chart; the repaint of a loaded
 // year; and beside them the mere reading of the same file by the data file
 // reader, the limit the loading is compared to. peak_MB is the process's
-// peak resident memory so far.
+// peak resident memory so far. Also the live graph of a link window taking a
+// point when nearly empty and when holding a full day.
+#include "ChartDayGraph.h"
 #include "ChartFrame.h"
+#include "ChartSeries.h"
 #include "ChartLine.h"
 #include "DataFileReader.h"
 #include "PackedLogOutput.h"
@@ -116,8 +119,34 @@ void RepaintZoomedDay(benchmark::State& state)
         frame.Chart()->replot();
 }
 
+// The link window's live graph: one more reading on a day graph already
+// holding range(0) points, trimmed and repainted, as each minute does.
+void AddLivePoint(benchmark::State& state)
+{
+    TChartFrame frame;
+    frame.resize(chartSize);
+    frame.show();
+    TChartSeries& graph = frame.AddSeries();
+    const int points = int(state.range(0));
+    TDateTime now = 40000.0;
+    for (int minute = 0; minute < points; ++minute, now += 1.0 / 1440)
+        ChartDayGraph::Add(graph, TChartPoint{now, 150.0 + minute % 40, 0xff20c020});
+    for (auto _ : state) {
+        const qsizetype before = graph.Count();
+        ChartDayGraph::Add(graph, TChartPoint{now, 150.0, 0xff20c020});
+        frame.Chart()->replot();
+        state.PauseTiming();
+        if (graph.Count() > before) // keep the day's size: drop the point again
+            graph.RemoveFirst(1);
+        state.ResumeTiming();
+        now += 1.0 / 1440;
+    }
+    state.counters["points"] = double(graph.Count());
+}
+
 } // namespace
 
+BENCHMARK(AddLivePoint)->Arg(1)->Arg(1445)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadAndPaint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Repaint)->Unit(benchmark::kMillisecond)->UseRealTime();
