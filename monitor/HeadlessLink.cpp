@@ -1,6 +1,7 @@
 #include "HeadlessLink.h"
 
 #include "Connection.h"
+#include "Exception.h"
 #include "LinkHead.h"
 #include "LinkHeadPresenter.h"
 #include "Translation.h"
@@ -28,6 +29,9 @@ THeadlessLink::THeadlessLink(TConnection& connection, QString name, TPrinter pri
     : FHead(connection), FPresenter(std::make_unique<TLinkHeadPresenter>()), FName(std::move(name)),
       FPrint(std::move(print))
 {
+    FReopenTimer.SetEnabled(false);
+    FReopenTimer.SetInterval(ReopenDelayMs);
+    FReopenTimer.SetOnTimer([this] { Reopen(); });
 }
 
 THeadlessLink::~THeadlessLink() = default;
@@ -59,7 +63,8 @@ void THeadlessLink::ConnectionEvent(const TConnectionEvent& event)
         Print(Tr("Link head lost; searching again"));
         break;
     case ceClosed:
-        Print(Tr("Connection closed"));
+        Print(Tr("Connection closed; opening it again in %1 s").arg(ReopenDelayMs / 1000));
+        FReopenTimer.SetEnabled(true);
         break;
     default:
         break;
@@ -91,9 +96,24 @@ void THeadlessLink::AlarmStatusChanged(const TAlarmStatusChangedEvent& event)
     Print(QStringLiteral("%1 %2: %3").arg(alarm.Identifier(), LevelName(alarm.Level()), alarm.Message()));
 }
 
+void THeadlessLink::Reopen()
+{
+    FReopenTimer.SetEnabled(false);
+    TConnection* connection = FHead.Connection();
+    if (!connection || connection->GetActive())
+        return;
+    try {
+        connection->SetActive(true);
+    } catch (const Exception& e) {
+        Print(Tr("%1; trying again in %2 s").arg(e.Message()).arg(ReopenDelayMs / 1000));
+        FReopenTimer.SetEnabled(true);
+    }
+}
+
 void THeadlessLink::Close()
 {
     const auto keepAlive = shared_from_this(); // the connection's list may hold the last reference
+    FReopenTimer.SetEnabled(false);
     FPresenter->SetLinkHead(nullptr);
     if (TConnection* connection = FHead.Connection())
         connection->RemoveConnectionListener(this);

@@ -3,6 +3,7 @@
 #include "ConnectedHead.h"
 #include "ConnectionEvents.h"
 #include "DeviceAlarms.h"
+#include "Timer.h"
 
 #include <QHash>
 #include <QString>
@@ -14,12 +15,15 @@ class TLinkHeadPresenter;
 
 // One connection of the monitor running without windows: the head it finds
 // is logged and its alarms evaluated exactly as with a window, and each
-// connection event and each alarm change becomes one line of text.
+// connection event and each alarm change becomes one line of text. Nobody is
+// there to reconnect by hand, so a line that closes (a cable pulled, a call
+// dropped) is opened again every half minute until it stays open.
 class THeadlessLink : public IConnectionListener,
                       public IAlarmListener,
                       public std::enable_shared_from_this<THeadlessLink> {
 public:
     using TPrinter = std::function<void(const QString& line)>;
+    static constexpr int ReopenDelayMs = 30000;
 
     // name heads every line printed.
     THeadlessLink(TConnection& connection, QString name, TPrinter print);
@@ -37,9 +41,11 @@ public:
 
 private:
     void Print(const QString& text) const;
+    void Reopen();
     QString DescribeFound(const TConnectionEvent& event) const;
 
     TConnectedHead FHead;
+    TTimer FReopenTimer;
     std::unique_ptr<TLinkHeadPresenter> FPresenter;
     const QString FName;
     TPrinter FPrint;

@@ -6,6 +6,7 @@
 #include "HeadlessMonitor.h"
 #include "LinkHead.h"
 #include "MonitorSandbox.h"
+#include "ScriptedTransport.h"
 #include "SimLine.h"
 #include "SimulatedHeads.h"
 #include "Simulator.h"
@@ -96,6 +97,24 @@ private Q_SLOTS:
         // The first status after the loss starts the next file.
         QVERIFY(RunUntil([&] { return DataFiles(sandbox->data.path()).size() == 2; }, 5000));
         monitor.CloseAll();
+    }
+
+    void closedLine_isOpenedAgainHalfAMinuteLater()
+    {
+        auto* line = new TScriptedTransport;
+        TGivenTransport chooser{std::unique_ptr<TTransport>(line)};
+        auto* connection = new TConnection(chooser);
+        QStringList lines;
+        const auto link = THeadlessLink::Follow(*connection, QStringLiteral("FSO Link 1"), [&](const QString& text) { lines << text; });
+        connection->SetActive(true);
+        line->Drop();
+        QCOMPARE(lines.last(), QStringLiteral("FSO Link 1: Connection closed; opening it again in 30 s"));
+        Run(THeadlessLink::ReopenDelayMs - 100);
+        QCOMPARE(line->opened, 1);
+        Run(200);
+        QCOMPARE(line->opened, 2);
+        QCOMPARE(lines.last(), QStringLiteral("FSO Link 1: Searching for a link head on scripted"));
+        link->Close(); // frees the connection
     }
 
     void program_endsCleanlyOnSigterm()
