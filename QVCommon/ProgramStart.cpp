@@ -24,6 +24,8 @@ QString ProgramStart::PrepareApplication()
     // Settings live under the program file's name, so copies keep their own.
     QApplication::setOrganizationName(QStringLiteral("QV"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/QVCommon/program-icon.svg")));
+    // Ties the windows to the installed menu entry (zentrelpc.desktop).
+    QGuiApplication::setDesktopFileName(QApplication::applicationName().toLower());
     return TCipherTable::InstallConfigured(QSettings().value(QStringLiteral("CipherTable")).toString());
 }
 
