@@ -6,3 +6,11 @@ TLinkHeadEvent::TLinkHeadEvent(const void* source, TBits attributes)
     : TAttributeEvent(source, std::move(attributes), LastAttribute)
 {
 }
+
+bool TLinkHeadEvent::ChangesASignalPath() const
+{
+    for (int attribute = atFreeSpaceReceive; attribute <= atFiberTransmit; ++attribute)
+        if (IsSet(attribute))
+            return true;
+    return false;
+}

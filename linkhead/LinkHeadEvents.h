@@ -29,6 +29,9 @@ public:
     static TBits NewAttributeSet() { return TBits(LastAttribute + 1); }
 
     TLinkHeadEvent(const void* source, TBits attributes);
+
+    // Any of the four signal paths (free-space and fibre, in and out) changed.
+    bool ChangesASignalPath() const;
 };
 
 class ILinkHeadListener : public IEventListener {

@@ -15,14 +15,6 @@ namespace {
 // Room for all five tabs side by side.
 const QSize LinkWindowSize(580, 560);
 
-bool ChangesASignalPath(const TLinkHeadEvent& event)
-{
-    for (int attribute = TLinkHeadEvent::atFreeSpaceReceive; attribute <= TLinkHeadEvent::atFiberTransmit; ++attribute)
-        if (event.IsSet(attribute))
-            return true;
-    return false;
-}
-
 // Closes the frame a window sits in, so frame and window go together.
 void CloseInFrame(QWidget& window)
 {
@@ -138,7 +130,7 @@ void CustomListener::DeviceLost()
 
 void CustomListener::LinkHeadEvent(const TLinkHeadEvent& event)
 {
-    if (!ChangesASignalPath(event))
+    if (!event.ChangesASignalPath())
         return;
     if (!FLinkWindow)
         OpenLinkWindow();

@@ -55,7 +55,7 @@ void THeadlessLink::ConnectionEvent(const TConnectionEvent& event)
     case ceDeviceFound:
         if (FHead.DeviceFound(event)) {
             FHead.Head()->GetAlarms().AddAlarmListener(shared_from_this());
-            FPresenter->SetLinkHead(FHead.Head());
+            FHead.Head()->AddLinkHeadListener(shared_from_this());
         }
         Print(DescribeFound(event));
         break;
@@ -76,6 +76,14 @@ QString THeadlessLink::DescribeFound(const TConnectionEvent& event) const
     if (const TLinkHead* head = FHead.Head())
         return Tr("Link head found: %1").arg(head->GetSubclass().GetText());
     return Tr("Device of class %1 found; it is not a link head").arg(event.DeviceClass);
+}
+
+void THeadlessLink::LinkHeadEvent(const TLinkHeadEvent& event)
+{
+    if (!event.ChangesASignalPath())
+        return;
+    FPresenter->SetLinkHead(FHead.Head());
+    FHead.Head()->RemoveLinkHeadListener(this);
 }
 
 void THeadlessLink::AlarmStatusChanged(const TAlarmStatusChangedEvent& event)

@@ -3,6 +3,7 @@
 #include "ConnectedHead.h"
 #include "ConnectionEvents.h"
 #include "DeviceAlarms.h"
+#include "LinkHeadEvents.h"
 #include "Timer.h"
 
 #include <QHash>
@@ -19,6 +20,7 @@ class TLinkHeadPresenter;
 // there to reconnect by hand, so a line that closes (a cable pulled, a call
 // dropped) is opened again every half minute until it stays open.
 class THeadlessLink : public IConnectionListener,
+                      public ILinkHeadListener,
                       public IAlarmListener,
                       public std::enable_shared_from_this<THeadlessLink> {
 public:
@@ -33,6 +35,9 @@ public:
     static std::shared_ptr<THeadlessLink> Follow(TConnection& connection, const QString& name, TPrinter print);
 
     void ConnectionEvent(const TConnectionEvent& event) override;
+    // The first signal status starts the alarm evaluation, as it opens a
+    // link window: until then the head has told nothing.
+    void LinkHeadEvent(const TLinkHeadEvent& event) override;
     void AlarmStatusChanged(const TAlarmStatusChangedEvent& event) override;
 
     TLinkHead* LinkHead() const { return FHead.Head(); }
