@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -97,6 +98,8 @@ void TfrmMain::CreateActions()
 
     HelpContents1 = NewAction(this, "HelpContents1", Tr("&Contents"), Tr("Help Contents"));
     connect(HelpContents1, &QAction::triggered, this, [this] { ShowHelpTopic(this, HelpTopics::Contents); });
+    auto* contextHelp = new QShortcut(QKeySequence::HelpContents, this);
+    connect(contextHelp, &QShortcut::activated, this, [this] { ShowHelpTopic(this, ActiveHelpTopic()); });
     HelpAbout1 = NewAction(this, "HelpAbout1", Tr("&About..."),
                            Tr("About|Displays program information, version number and copyright"));
     connect(HelpAbout1, &QAction::triggered, this, [this] { dlgAboutBox->Execute(); });
@@ -165,6 +168,16 @@ void TfrmMain::MergeMenuOf(QMdiSubWindow* window)
     FMergedMenu = merged;
     if (merged)
         menuBar()->insertAction(FDataMenu, merged);
+}
+
+int TfrmMain::ActiveHelpTopic() const
+{
+    const QMdiSubWindow* active = FMdiArea->activeSubWindow();
+    if (active && qobject_cast<const TfrmFELinkhead*>(active->widget()))
+        return HelpTopics::LinkHeadWindow;
+    if (active && qobject_cast<const TChartForm*>(active->widget()))
+        return HelpTopics::Visualize;
+    return HelpTopics::Contents;
 }
 
 void TfrmMain::NewLinkHead()

@@ -51,6 +51,8 @@ private:
     // A link window's Configure menu joins the menu bar while it is active.
     void MergeMenuOf(QMdiSubWindow* window);
     void CloseAllLinks();
+    // F1 explains the active window.
+    int ActiveHelpTopic() const;
 
     QMdiArea* FMdiArea;
     TAboutBoxDlg* dlgAboutBox;

@@ -1,11 +1,14 @@
 #include "AboutDlg.h"
 #include "HelpBrowser.h"
 #include "HelpTopics.h"
+#include "LinkHeadWindow.h"
 #include "MainWindow.h"
 #include "Vendorize.h"
 #include "VerInfo.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -30,6 +33,14 @@ private Q_SLOTS:
         const auto* help = window.findChild<THelpBrowser*>();
         QVERIFY(help && help->isVisible());
         QCOMPARE(help->Browser()->source().fileName(), HelpTopics::Book().PageFor(HelpTopics::Contents));
+
+        // F1 over a link window explains that window.
+        window.MdiArea()->addSubWindow(new TfrmFELinkhead)->show();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_F1);
+        QCOMPARE(help->Browser()->source().fileName(), HelpTopics::Book().PageFor(HelpTopics::LinkHeadWindow));
     }
 
     void aboutBox_showsCaptionFileVersionAndFlags()
