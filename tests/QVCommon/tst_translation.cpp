@@ -1,3 +1,4 @@
+#include "GermanTexts.h"
 #include "Translation.h"
 
 #include <QCoreApplication>
@@ -15,11 +16,7 @@ private Q_SLOTS:
 
     void german_evenWithoutLocaleSettings()
     {
-        // A desktop session may set nothing but LANGUAGE.
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-            qunsetenv(name);
-        qputenv("LANGUAGE", "de");
-        Translations::Install(Translations::DefaultLocaleDir());
+        InstallGermanTexts();
         QCOMPARE(Tr("User:"), QStringLiteral("Benutzer:"));
         QCOMPARE(Tr("Version %1").arg(QStringLiteral("1.0.0.0")), QStringLiteral("Version 1.0.0.0"));
         QCOMPARE(Translations::CurrentLanguage(), QStringLiteral("de"));

@@ -1,3 +1,4 @@
+#include "GermanTexts.h"
 #include "LinkHeadStatus.h"
 #include "LinkheadClassStatus.h"
 #include "NumberStatus.h"
@@ -12,10 +13,7 @@ class TestGermanTexts : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-            qunsetenv(name);
-        qputenv("LANGUAGE", "de");
-        Translations::Install(Translations::DefaultLocaleDir());
+        InstallGermanTexts();
     }
 
     void ownWordsTranslate_productNamesStay()

@@ -1,4 +1,5 @@
 #include "DataEntry.h"
+#include "GermanTexts.h"
 #include "Translation.h"
 
 #include <QLocale>
@@ -122,10 +123,7 @@ private Q_SLOTS:
     // Last: the catalogue stays installed for the rest of the program.
     void logTime_followsTheTranslatedPattern()
     {
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-            qunsetenv(name);
-        qputenv("LANGUAGE", "de");
-        Translations::Install(Translations::DefaultLocaleDir());
+        InstallGermanTexts();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(LogTimeText(NewYear2003Noon()), QStringLiteral("01.01.2003 12:00:00"));
     }

@@ -1,3 +1,4 @@
+#include "GermanTexts.h"
 #include "LinkHeadWindow.h"
 #include "MainWindow.h"
 #include "Translation.h"
@@ -27,10 +28,7 @@ class TestGermanWindows : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-            qunsetenv(name);
-        qputenv("LANGUAGE", "de");
-        Translations::Install(Translations::DefaultLocaleDir());
+        InstallGermanTexts();
     }
 
     void mainWindowMenus_areGerman()

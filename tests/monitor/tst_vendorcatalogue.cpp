@@ -1,3 +1,4 @@
+#include "GermanTexts.h"
 #include "LinkheadClassStatus.h"
 #include "MainWindow.h"
 #include "Translation.h"
@@ -21,10 +22,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(german, messages + QStringLiteral("/default.mo")));
         QVERIFY(QFile::copy(QStringLiteral(VENDOR_CATALOGUE), messages + QStringLiteral("/vendor.mo")));
 
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-            qunsetenv(name);
-        qputenv("LANGUAGE", "de");
-        Translations::Install(locale.path());
+        InstallGermanTexts(locale.path());
     }
 
     void renamedNames_reachCaptionAndProductTexts()
