@@ -1,6 +1,7 @@
 #include "TerminationSignals.h"
 
 #include "Exception.h"
+#include "Translation.h"
 
 #include <QSocketNotifier>
 
@@ -34,7 +35,7 @@ void Install(void (*handler)(int))
 TTerminationSignals::TTerminationSignals(QObject* parent) : QObject(parent)
 {
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw Exception(QStringLiteral("Cannot watch for termination signals"));
+        throw Exception(Tr("Cannot watch for termination signals"));
     FNotifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TTerminationSignals::Drain);
     Install(Forward);
