@@ -3,6 +3,7 @@
 #include "HelpTopics.h"
 #include "LinkHeadWindow.h"
 #include "MainWindow.h"
+#include "MdiArrangement.h"
 #include "Vendorize.h"
 #include "VerInfo.h"
 
@@ -41,6 +42,29 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(&window, Qt::Key_F1);
         QCOMPARE(help->Browser()->source().fileName(), HelpTopics::Book().PageFor(HelpTopics::LinkHeadWindow));
+    }
+
+    void tiling_givesEachWindowAShareOfTheArea()
+    {
+        QMdiArea area;
+        area.resize(600, 400);
+        area.show();
+        QList<QMdiSubWindow*> windows;
+        for (int i = 0; i < 3; ++i) {
+            windows << area.addSubWindow(new QWidget);
+            windows.last()->show();
+        }
+        windows[2]->showMinimized();
+        const QSize space = area.viewport()->size();
+
+        MdiArrangement::TileHorizontally(area);
+        QCOMPARE(windows[0]->geometry(), QRect(0, 0, space.width(), space.height() / 2));
+        QCOMPARE(windows[1]->geometry(), QRect(0, space.height() / 2, space.width(), space.height() - space.height() / 2));
+        MdiArrangement::TileVertically(area);
+        QCOMPARE(windows[1]->geometry(), QRect(space.width() / 2, 0, space.width() - space.width() / 2, space.height()));
+        QVERIFY(windows[2]->isMinimized()); // icons stay icons
+        MdiArrangement::ArrangeIcons(area);
+        QCOMPARE(windows[2]->geometry().bottomLeft(), QPoint(0, space.height() - 1));
     }
 
     void aboutBox_showsCaptionFileVersionAndFlags()
