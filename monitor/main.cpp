@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "MonitorOptions.h"
 #include "ProgramStart.h"
+#include "TerminationSignals.h"
 #include "Translation.h"
 #include "Vendorize.h"
 
@@ -71,6 +72,9 @@ int main(int argc, char** argv)
         return RunHeadless(options->targets);
 
     TfrmMain mainWindow(*version);
+    // A logout or a service stop ends the links in order, as Exit does.
+    TTerminationSignals signals;
+    QObject::connect(&signals, &TTerminationSignals::Received, &mainWindow, &QWidget::close);
     mainWindow.show();
     ProgramStart::ReportCipherFault(&mainWindow, cipherFault);
     OpenStartConnections(mainWindow, options->targets);
