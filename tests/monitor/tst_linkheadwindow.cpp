@@ -99,7 +99,12 @@ private Q_SLOTS:
         window.resize(760, 720);
         window.SetLinkHead(&sim.head);
         window.show();
-        QVERIFY(RunUntil([&] { return !sim.head.GetCableTestResult().IsNotAvailable(); }, 8000));
+        // Every status once: the cable test result and both received signals.
+        QVERIFY(RunUntil([&] {
+            return !sim.head.GetCableTestResult().IsNotAvailable() &&
+                   sim.head.GetFreeSpaceReceive().Is(TSignalStatus::DataSignal) &&
+                   sim.head.GetFiberReceive().Is(TSignalStatus::DataSignal);
+        }, 8000));
 
         const auto* receive = window.findChild<TUnitArrow*>(QStringLiteral("arwFreeSpaceReceive"));
         const auto* fiberReceive = window.findChild<TUnitArrow*>(QStringLiteral("arwFiberReceive2"));
