@@ -99,17 +99,14 @@ private Q_SLOTS:
         window.resize(760, 720);
         window.SetLinkHead(&sim.head);
         window.show();
-        // Every status once: the cable test result and both received signals.
-        QVERIFY(RunUntil([&] {
-            return !sim.head.GetCableTestResult().IsNotAvailable() &&
-                   sim.head.GetFreeSpaceReceive().Is(TSignalStatus::DataSignal) &&
-                   sim.head.GetFiberReceive().Is(TSignalStatus::DataSignal);
-        }, 8000));
-
         const auto* receive = window.findChild<TUnitArrow*>(QStringLiteral("arwFreeSpaceReceive"));
         const auto* fiberReceive = window.findChild<TUnitArrow*>(QStringLiteral("arwFiberReceive2"));
-        QCOMPARE(receive->Colour(), QColor(32, 192, 32));
-        QCOMPARE(fiberReceive->Colour(), QColor(32, 192, 32));
+        // Every status reported once: the cable test result, and both
+        // received signals turn their arrows green.
+        QVERIFY(RunUntil([&] {
+            return !sim.head.GetCableTestResult().IsNotAvailable() && receive->Colour() == QColor(32, 192, 32) &&
+                   fiberReceive->Colour() == QColor(32, 192, 32);
+        }, 8000));
         const auto* grid = window.findChild<TAlarmGrid*>(QStringLiteral("alarmGridLinkHead"));
         QCOMPARE(GridIdentifiers(*grid), RaisedIdentifiers(sim.head));
         QVERIFY(window.findChild<QToolButton*>(QStringLiteral("spdbtnNormal"))->isChecked());
