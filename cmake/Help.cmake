@@ -1,16 +1,18 @@
-# Help books: the pages of help/<book>/ are copied to <bin>/help/<book> beside
+# Help books: the pages of help/<book>/, with the translated pages in its
+# language subfolders (help/<book>/de/), are copied to <bin>/help/<book> beside
 # the programs and installed to share/zentrel/help/<book>, the two places
 # where THelpBook looks for them. Makes the target <book>_help.
 
 function(zentrel_add_help book)
-  file(GLOB pages CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/help/${book}/*")
+  set(source "${CMAKE_SOURCE_DIR}/help/${book}")
+  file(GLOB_RECURSE pages RELATIVE "${source}" CONFIGURE_DEPENDS "${source}/*")
   set(outputs "")
   foreach(page IN LISTS pages)
-    get_filename_component(name "${page}" NAME)
-    set(output "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/help/${book}/${name}")
-    add_custom_command(OUTPUT "${output}" COMMAND ${CMAKE_COMMAND} -E copy "${page}" "${output}" DEPENDS "${page}")
+    set(output "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/help/${book}/${page}")
+    add_custom_command(OUTPUT "${output}" COMMAND ${CMAKE_COMMAND} -E copy "${source}/${page}" "${output}"
+                       DEPENDS "${source}/${page}")
     list(APPEND outputs "${output}")
   endforeach()
   add_custom_target(${book}_help ALL DEPENDS ${outputs})
-  install(FILES ${pages} DESTINATION share/zentrel/help/${book})
+  install(DIRECTORY "${source}/" DESTINATION share/zentrel/help/${book})
 endfunction()

@@ -1,7 +1,8 @@
 # Installs a build into an empty prefix and checks what an operator's menu
 # and the installed programs need: every program with its menu entry and
-# icon, the catalogues and the help books, and that each program starts
-# from there. Run by CTest with -DBUILD_DIR, -DPREFIX, -DPROGRAMS and -DBOOKS.
+# icon, the catalogues and the help books (the monitor's with its German
+# pages), and that each program starts from there. Run by CTest with
+# -DBUILD_DIR, -DPREFIX, -DPROGRAMS and -DBOOKS.
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -22,6 +23,10 @@ expect_installed(share/zentrel/locale/de/LC_MESSAGES/default.mo)
 foreach(book IN LISTS BOOKS)
   expect_installed(share/zentrel/help/${book}/index.html)
 endforeach()
+list(FIND BOOKS monitor monitor_book)
+if(monitor_book GREATER -1)
+  expect_installed(share/zentrel/help/monitor/de/index.html)
+endif()
 
 foreach(program IN LISTS PROGRAMS)
   string(TOLOWER "${program}" name)
