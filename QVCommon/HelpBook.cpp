@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "ProgramFolders.h"
+#include "Translation.h"
 
 #include <QDir>
 
@@ -19,7 +20,13 @@ QString THelpBook::PageFor(int topic) const
 
 QString THelpBook::Directory() const
 {
-    return ProgramFolders::Find(QStringLiteral("help/") + FFolder);
+    return DirectoryFor(Translations::CurrentLanguage());
+}
+
+QString THelpBook::DirectoryFor(const QString& language) const
+{
+    const QDir book(ProgramFolders::Find(QStringLiteral("help/") + FFolder));
+    return !language.isEmpty() && book.exists(language) ? book.filePath(language) : book.path();
 }
 
 QString THelpBook::PathFor(int topic) const

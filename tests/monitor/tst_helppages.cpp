@@ -1,3 +1,4 @@
+#include "GermanTexts.h"
 #include "HelpBrowser.h"
 #include "HelpLinks.h"
 #include "HelpTopics.h"
@@ -7,8 +8,32 @@
 #include <QTextBrowser>
 #include <QToolBar>
 
-// The monitor's help pages, found beside the program at every topic number
-// it uses, and the one help window that shows them.
+namespace {
+
+// The book's folder below help/: "monitor" for the English pages, "monitor/de"
+// for the German ones.
+void AddLanguageRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("English") << QStringLiteral("en") << QStringLiteral("monitor");
+    QTest::newRow("German") << QStringLiteral("de") << QStringLiteral("monitor/de");
+}
+
+// German texts for the lifetime of the object, then English again.
+struct TGermanTexts {
+    TGermanTexts() { InstallGermanTexts(); }
+    ~TGermanTexts()
+    {
+        qputenv("LANGUAGE", "en");
+        Translations::Install(Translations::DefaultLocaleDir());
+    }
+};
+
+} // namespace
+
+// The monitor's help pages in English and German, found beside the program at
+// every topic number it uses, and the one help window that shows them.
 class TestHelpPages : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -40,10 +65,38 @@ private Q_SLOTS:
         QCOMPARE(help->windowTitle(), QStringLiteral("Help - ") + title);
     }
 
-    void everyTopicOfTheBook_hasItsPageBesideTheProgram()
+    void everyTopicOfTheBook_hasItsPageBesideTheProgram_inEachLanguage_data() { AddLanguageRows(); }
+    void everyTopicOfTheBook_hasItsPageBesideTheProgram_inEachLanguage()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, folder);
+        const QDir book(HelpTopics::Book().DirectoryFor(language));
+        QVERIFY2(book.path().endsWith(QStringLiteral("help/") + folder), qPrintable(book.path()));
         for (const auto& [topic, page] : HelpTopics::Book().Pages())
-            QVERIFY2(QFile::exists(HelpTopics::Book().PathFor(topic)), qPrintable(page));
+            QVERIFY2(book.exists(page), qPrintable(book.filePath(page)));
+    }
+
+    void languageWithoutPages_fallsBackToTheEnglishPages_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("no translation") << QStringLiteral("fr");
+        QTest::newRow("no language") << QString();
+    }
+    void languageWithoutPages_fallsBackToTheEnglishPages()
+    {
+        QFETCH(QString, language);
+        QCOMPARE(HelpTopics::Book().DirectoryFor(language), HelpTopics::Book().DirectoryFor(QStringLiteral("en")));
+    }
+
+    void germanTexts_showTheGermanContentsPage()
+    {
+        const TGermanTexts german;
+        QWidget owner;
+        ShowHelpTopic(&owner, HelpTopics::Contents);
+        const auto* help = owner.findChild<THelpBrowser*>();
+        QVERIFY(help->Browser()->source().toLocalFile().endsWith(QStringLiteral("help/monitor/de/index.html")));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Hilfe - Linkkopf-Monitor"));
+        QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("Beim Schließen des Hauptfensters")));
     }
 
     void helpContents_reusesOneWindow_andItsContentsButtonLeadsBack()
@@ -72,10 +125,13 @@ private Q_SLOTS:
         QCOMPARE(help.windowTitle(), QStringLiteral("Help"));
     }
 
+    void everyPage_isCopiedBesideTheProgram_data() { AddLanguageRows(); }
     void everyPage_isCopiedBesideTheProgram()
     {
-        const QDir source(QStringLiteral(HELP_SOURCE_DIR "/monitor"));
-        const QDir copied(HelpTopics::Book().Directory());
+        QFETCH(QString, language);
+        QFETCH(QString, folder);
+        const QDir source(QStringLiteral(HELP_SOURCE_DIR "/") + folder);
+        const QDir copied(HelpTopics::Book().DirectoryFor(language));
         QVERIFY(copied.exists());
         QCOMPARE(copied.entryList(QDir::Files), source.entryList(QDir::Files));
     }
@@ -84,6 +140,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("book");
         QTest::newRow("monitor") << QStringLiteral("monitor");
+        QTest::newRow("monitor in German") << QStringLiteral("monitor/de");
         QTest::newRow("configurator") << QStringLiteral("configurator");
     }
     void everyLink_leadsToAPage_inBothBooks()
@@ -95,9 +152,11 @@ private Q_SLOTS:
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
     }
 
-    void alarmsPage_namesEveryAlarm()
+    void alarmsPage_namesEveryAlarm_inEachLanguage_data() { AddLanguageRows(); }
+    void alarmsPage_namesEveryAlarm_inEachLanguage()
     {
-        QFile page(QDir(HelpTopics::Book().Directory()).filePath(HelpTopics::Book().PageFor(HelpTopics::Alarms)));
+        QFETCH(QString, language);
+        QFile page(QDir(HelpTopics::Book().DirectoryFor(language)).filePath(HelpTopics::Book().PageFor(HelpTopics::Alarms)));
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(page.readAll());
         for (int number = 1; number <= 11; ++number) {
