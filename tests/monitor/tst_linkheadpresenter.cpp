@@ -190,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(!presenter.View().ShowBars && !presenter.View().ShowDbm);
     }
 
-    void temperature_withinOrOutsideSpecification_data()
+    void temperature_withinOrOutsideOperatingRange_data()
     {
         QTest::addColumn<int>("temperature");
         QTest::addColumn<int>("gauge");
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QTest::newRow("61") << 61 << 60 << TStateColour::Yellow << int(alWarning);
         QTest::newRow("-31") << -31 << -30 << TStateColour::Yellow << int(alWarning);
     }
-    void temperature_withinOrOutsideSpecification()
+    void temperature_withinOrOutsideOperatingRange()
     {
         QFETCH(int, temperature);
         THeadFixture fixture;
