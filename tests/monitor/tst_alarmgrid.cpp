@@ -50,7 +50,6 @@ private Q_SLOTS:
     void noAlarm_drawsHeaderCaptionsAndOneGreyRow()
     {
         ShownGrid shown(QSize(600, 200));
-        TLinkHeadAlarms& alarms = shown.alarms;
         TAlarmGrid& grid = shown.grid;
         QCOMPARE(grid.columnCount(), 2);
         QCOMPARE(grid.rowCount(), 1);
