@@ -43,7 +43,6 @@ private Q_SLOTS:
     void noAlarmRaised_showsHeaderAndOneGreyRow()
     {
         Grid grid;
-        TLinkHeadAlarms& alarms = grid.alarms;
         QCOMPARE(grid.rows->RowCount(), 2);
         const TAlarmCell identifier = grid.rows->Cell(0, 0);
         QCOMPARE(identifier.Kind, TAlarmCell::ckHeader);
