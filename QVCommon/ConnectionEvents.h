@@ -19,12 +19,15 @@ enum TConnectionEventKind : quint8 { ceDeviceFound = 0, ceDeviceLost = 1, ceSear
 
 class TConnectionEvent : public TEventObject {
 public:
-    TConnectionEvent(const void* source, quint8 kind, qint32 deviceClass = 254, qint32 deviceSubclass = 0)
-        : TEventObject(source), Kind(kind), DeviceClass(deviceClass), DeviceSubclass(deviceSubclass) {}
+    TConnectionEvent(const void* source, quint8 kind, qint32 deviceClass = 254, qint32 deviceSubclass = 0,
+                     QString reason = {})
+        : TEventObject(source), Kind(kind), DeviceClass(deviceClass), DeviceSubclass(deviceSubclass),
+          Reason(std::move(reason)) {}
 
     const quint8 Kind;
     const qint32 DeviceClass; // 254 unless a device was found
     const qint32 DeviceSubclass;
+    const QString Reason; // why the line closed (ceClosed); empty when not known
 };
 
 class IConnectionListener : public IEventListener {

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class TLinkHead;
 class TLinkHeadLogger;
 
@@ -73,6 +75,11 @@ public:
     void ConnectionEvent(const TConnectionEvent& event) override;
 
     void TimerTimer();
+
+    // Told once when logging starts failing (the text names the file or
+    // folder and the system's reason), and once when it works again.
+    std::function<void(const QString& problem)> onFailure;
+    std::function<void(const QString& notice)> onRecovery;
 
     // Null once the head is gone.
     TLinkHead* GetLinkHead() const { return FLinkHead; }
