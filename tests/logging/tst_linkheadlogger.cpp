@@ -410,6 +410,26 @@ private Q_SLOTS:
         QCOMPARE(recoveries.size(), 1);
     }
 
+    void unusableDirectoryForAWeek_keepsTheLatestReadings()
+    {
+        Found();
+        const QString blocked = dataDir->filePath(QStringLiteral("blocked"));
+        LogFixtures::WriteFile(blocked, "a file, not a directory");
+        DataDirectory::SetOverride(blocked);
+        const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
+        const int readings = int(TLinkHeadLogger::MaxWaiting) + 2;
+        for (int reading = 1; reading < readings; ++reading) {
+            Report({0, {power}, reading});
+            clock.Advance(reading == 1 ? 0 : 60000);
+        }
+        DataDirectory::SetOverride(dataDir->path());
+        Report({0, {power, temperature}, readings});
+        const QList<int> written = Powers(1);
+        QCOMPARE(written.size(), TLinkHeadLogger::MaxWaiting);
+        QCOMPARE(written.first(), readings - int(TLinkHeadLogger::MaxWaiting) + 1);
+        QCOMPARE(written.last(), readings);
+    }
+
     // The file may grow only so far (as on a full disk): the reading that
     // does not fit and all after it wait, the file keeps only whole records,
     // and once there is room they follow in order. The limit is set in a
