@@ -80,6 +80,14 @@ class TestLinkHeadLogger : public QObject {
         Announce(status.changed);
     }
 
+    // A regular file where the data directory should be.
+    void BlockDataDirectory()
+    {
+        const QString blocked = dataDir->filePath(QStringLiteral("blocked"));
+        LogFixtures::WriteFile(blocked, "a file, not a directory");
+        DataDirectory::SetOverride(blocked);
+    }
+
     // The directory of the head as found.
     QString HeadDir() const
     {
@@ -382,9 +390,7 @@ private Q_SLOTS:
     void unusableDirectory_reportedOnce_readingsKeptUntilItWorks()
     {
         Found();
-        const QString blocked = dataDir->filePath(QStringLiteral("blocked"));
-        LogFixtures::WriteFile(blocked, "a file, not a directory");
-        DataDirectory::SetOverride(blocked);
+        BlockDataDirectory();
         const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
         QStringList failures, recoveries;
         logger->onFailure = [&](const QString& problem) { failures << problem; };
@@ -413,9 +419,7 @@ private Q_SLOTS:
     void unusableDirectoryForAWeek_keepsTheLatestReadings()
     {
         Found();
-        const QString blocked = dataDir->filePath(QStringLiteral("blocked"));
-        LogFixtures::WriteFile(blocked, "a file, not a directory");
-        DataDirectory::SetOverride(blocked);
+        BlockDataDirectory();
         const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
         const int readings = int(TLinkHeadLogger::MaxWaiting) + 2;
         for (int reading = 1; reading < readings; ++reading) {
