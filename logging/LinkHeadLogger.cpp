@@ -24,7 +24,7 @@ bool IdentityKnown(TLinkHead& linkHead)
 }
 
 // Every directory this head's files may be in, its own first.
-QStringList HeadDirectories(const TLinkHead& linkHead)
+QStringList DirectoriesOf(const TLinkHead& linkHead)
 {
     const TStringStatus& serialNumber = linkHead.GetSerialNumberStatus();
     return LogFileNames::HeadDirectories(
@@ -187,7 +187,7 @@ void TLinkHeadLogger::StartFile()
     // The file is claimed empty, so no existing file is ever reused;
     // appending writes the header into it and can never cut off a file that
     // somebody else filled meanwhile.
-    const QString fileName = LogFileNames::ClaimNextFile(HeadDirectories(*FLinkHead));
+    const QString fileName = LogFileNames::ClaimNextFile(DirectoriesOf(*FLinkHead));
     FFileName = fileName;
     auto output = std::make_shared<TPackedLogOutput>(fileName);
     output->SetOverwrite(false);
