@@ -60,6 +60,7 @@ private Q_SLOTS:
         row("Latin-1 file", "[SNMP]\nLocation=Z\xFCrich\n", "SNMP", "Location", QStringLiteral("Zürich"));
         row("UTF-8 with byte order mark", "\xEF\xBB\xBF[A]\nk=\xC3\xA9\n", "A", "k", QStringLiteral("é"));
         row("empty file", "", "A", "k", std::nullopt);
+        row("CRs before a line end", "[A]\nk=v\r\r\n\nj=w\n", "A", "k", QStringLiteral("v"));
     }
     void value()
     {
@@ -93,6 +94,9 @@ private Q_SLOTS:
             "[SNMP]\r\nContact=a  [Evil] b\r\n");
         row("Latin-1 file stays Latin-1", "[A]\nk=\xFC\n", "A", "j", QStringLiteral("é"), "[A]\nk=\xFC\nj=\xE9\n");
         row("UTF-8 file stays UTF-8", "[A]\nk=\xC3\xBC\n", "A", "j", QStringLiteral("é"), "[A]\nk=\xC3\xBC\nj=\xC3\xA9\n");
+        row("mixed line ends: the file's first one is kept, stray CRs go",
+            "\n[Traps]\r\nTrapAddr1=.0.7\r\r\n\nSendTraps=1\r\n", "Traps", "SendTraps", QStringLiteral("0"),
+            "\n[Traps]\nTrapAddr1=.0.7\n\nSendTraps=0\n");
         row("byte order mark kept", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", QStringLiteral("2"), "\xEF\xBB\xBF[A]\nk=2\n");
     }
     void setValue()
