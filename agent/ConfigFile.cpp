@@ -2,6 +2,7 @@
 
 #include "AgentSettings.h"
 #include "Profile.h"
+#include "ProfileText.h"
 #include "Translation.h"
 
 #include <QFile>
@@ -93,6 +94,16 @@ QList<TEntry> Entries(TCfgSection section)
     return {};
 }
 
+// The file's text; a missing file reads as empty.
+TProfileText Load(const QString& fileName)
+{
+    QByteArray bytes;
+    QString failure;
+    if (!ReadProfileFile(fileName, bytes, failure))
+        throw ECfgFile(Tr("Cannot read the configuration file \"%1\": %2.").arg(fileName, failure));
+    return TProfileText(bytes);
+}
+
 } // namespace
 
 namespace ConfigFile {
@@ -101,30 +112,23 @@ void ReadSection(TProfile& ini, TCfgSection section, TAgentSettings& settings)
 {
     if (!QFile::exists(ini.IniFileName))
         return;
-    ini.Action = paRead;
-    ini.Category = SectionName(section);
+    const TProfileText text = Load(ini.IniFileName);
+    const QString name = SectionName(section);
     if (section == csTraps)
         settings.LBTrapAddresses.clear();
-    for (const TEntry& entry : Entries(section)) {
-        ini.KeyName = entry.Key;
-        ini.DefaultValue = entry.Default;
-        ini.Execute();
-        entry.Set(settings, ini.DataString);
-    }
+    for (const TEntry& entry : Entries(section))
+        entry.Set(settings, text.Value(name, entry.Key).value_or(entry.Default).left(TProfile::MaxValueLength));
 }
 
 void Write(TProfile& ini, const TAgentSettings& settings)
 {
-    ini.Action = paWrite;
-    for (const TCfgSection section : {csMyIp, csSnmp, csCommunities, csTraps, csZiz}) {
-        ini.Category = SectionName(section);
-        for (const TEntry& entry : Entries(section)) {
-            ini.KeyName = entry.Key;
-            ini.DataString = entry.Get(settings);
-            if (!ini.Execute())
-                throw ECfgFile(Tr("Cannot write the configuration file \"%1\".").arg(ini.IniFileName));
-        }
-    }
+    TProfileText text = Load(ini.IniFileName);
+    for (const TCfgSection section : {csMyIp, csSnmp, csCommunities, csTraps, csZiz})
+        for (const TEntry& entry : Entries(section))
+            text.SetValue(SectionName(section), entry.Key, entry.Get(settings));
+    QString failure;
+    if (!WriteProfileFile(ini.IniFileName, text.Bytes(), failure))
+        throw ECfgFile(Tr("Cannot write the configuration file \"%1\": %2.").arg(ini.IniFileName, failure));
 }
 
 } // namespace ConfigFile

@@ -1,27 +1,44 @@
 #include "Profile.h"
 
 #include "ProfileText.h"
+#include "Translation.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-namespace {
-
-// The file's bytes; nothing when it is missing, unreadable or too large.
-std::optional<QByteArray> Contents(const QString& fileName)
+bool ReadProfileFile(const QString& fileName, QByteArray& bytes, QString& failure)
 {
+    bytes.clear();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        failure = file.errorString();
+        return false;
+    }
     // Read one byte more than allowed to tell a large file from a full one,
     // also for files that do not know their size.
-    QByteArray bytes = file.read(TProfile::MaxFileSize + 1);
-    if (bytes.size() > TProfile::MaxFileSize)
-        return std::nullopt;
-    return bytes;
+    bytes = file.read(TProfile::MaxFileSize + 1);
+    if (bytes.size() > TProfile::MaxFileSize) {
+        bytes.clear();
+        failure = Tr("larger than %1 bytes").arg(TProfile::MaxFileSize);
+        return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        failure = file.errorString();
+        return false;
+    }
+    return true;
 }
 
-} // namespace
+bool WriteProfileFile(const QString& fileName, const QByteArray& bytes, QString& failure)
+{
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    failure = file.errorString();
+    return false;
+}
 
 bool TProfile::Execute()
 {
@@ -36,25 +53,20 @@ bool TProfile::Execute()
 
 bool TProfile::Read(const QString& section, const QString& key)
 {
-    const auto bytes = Contents(IniFileName);
-    const auto value = bytes ? TProfileText(*bytes).Value(section, key) : std::nullopt;
+    QByteArray bytes;
+    QString failure;
+    const auto value = ReadProfileFile(IniFileName, bytes, failure) ? TProfileText(bytes).Value(section, key) : std::nullopt;
     DataString = value.value_or(DefaultValue).left(MaxValueLength);
     return !DataString.isEmpty();
 }
 
 bool TProfile::Write(const QString& section, const QString& key)
 {
-    TProfileText text;
-    if (QFile::exists(IniFileName)) {
-        const auto bytes = Contents(IniFileName);
-        if (!bytes)
-            return false;
-        text = TProfileText(*bytes);
-    }
-    text.SetValue(section, key, DataString);
-    QSaveFile file(IniFileName);
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray bytes;
+    QString failure;
+    if (!ReadProfileFile(IniFileName, bytes, failure))
         return false;
-    file.write(text.Bytes());
-    return file.commit();
+    TProfileText text(bytes);
+    text.SetValue(section, key, DataString);
+    return WriteProfileFile(IniFileName, text.Bytes(), failure);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 enum TProfileAction { paRead, paWrite };
@@ -33,3 +34,11 @@ private:
     bool Read(const QString& section, const QString& key);
     bool Write(const QString& section, const QString& key);
 };
+
+// A whole profile file's bytes. A missing file reads as empty; a file that
+// cannot be read or is larger than TProfile::MaxFileSize gives false with
+// the reason in failure.
+bool ReadProfileFile(const QString& fileName, QByteArray& bytes, QString& failure);
+// Replaces the file with the bytes in one step: a failure leaves the old
+// file as it was. False with the reason in failure.
+bool WriteProfileFile(const QString& fileName, const QByteArray& bytes, QString& failure);
