@@ -163,7 +163,12 @@ void TWindowFixture::Type(const char* name, const QString& text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    // Keys carry ASCII only; other text comes in as the operator pastes it.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        QTest::keyClicks(edit, text);
+    else
+        edit->insert(text);
 }
 
 void TWindowFixture::Type(std::initializer_list<std::pair<const char*, const char*>> fieldsAndTexts)
