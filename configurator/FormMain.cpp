@@ -200,9 +200,9 @@ void TFormMain::CreatePages()
     connect(FPortPage->PortOk(), &QToolButton::clicked, this, &TFormMain::SBPortOKClick);
     const std::pair<TAgentPage, TCfgSection> sections[] = {
         {apIp, csMyIp}, {apSnmp, csSnmp}, {apCommunities, csCommunities}, {apTraps, csTraps}, {apZiz, csZiz}};
-    for (const auto& [page, section] : sections)
+    for (const auto& [page, pageSection] : sections)
         connect(FSettingsPages[page]->FromCfgButton(), &QToolButton::clicked, this,
-                [this, section] { Guarded([this, section] { FLink->ReadFromCfg(section); }); });
+                [this, section = pageSection] { Guarded([this, section] { FLink->ReadFromCfg(section); }); });
     connect(FPages, &QTabWidget::currentChanged, this, [this] {
         if (!FSwitchingPage)
             PageCtrlChange();
