@@ -170,6 +170,8 @@ void TTCDFramer::SendPendingFrame()
     FTransmitTimer->SetEnabled(false);
     if (FPort->IsOpen())
         FPort->Write(FTransmitBuffer);
+    if (OnTransmitted)
+        OnTransmitted(*this);
 }
 
 QByteArray TTCDFramer::ReadFrame()

@@ -56,6 +56,9 @@ public:
     TFramerNotifyEvent OnNotify; // a complete frame waits: call ReadFrame
     TFramerNotifyEvent OnOpen;
     TFramerNotifyEvent OnClose;
+    // The waiting frame has left (or was dropped by a closed port): WriteFrame
+    // takes the next one now.
+    TFramerNotifyEvent OnTransmitted;
 
     bool Active() const { return FActive; }
     // (Re)opens the port with the current settings. Throws EFramer.

@@ -62,6 +62,7 @@ TFormMain::TFormMain(const TVerInfoRes& version, QWidget* parent)
     hooks.ShownPage = [this] { return ShownPage(); };
     hooks.ShowPage = [this](TAgentPage page) { ShowPage(page); };
     hooks.ShowError = [this](const QString& text) { Dialogs.Error(text); };
+    hooks.DebugLine = [this](const QString& line) { FDebug->AddToDebugBox(line); };
     FLink->Settings().OnChange = [this] { ShowSettings(); };
     FLink->SendQueue().OnChange = [this] { FPortPage->ShowQueues(); };
 
