@@ -40,13 +40,19 @@ QString ConfigFilter()
     return Tr("Config (*.cfg);;All files (*)");
 }
 
+// A configuration can be read from beside the download files as well.
+QString OpenConfigFilter()
+{
+    return Tr("Config (*.cfg);;Download files (*.td?);;All files (*)");
+}
+
 } // namespace
 
 TFormMain::TFormMain(const TVerInfoRes& version, QWidget* parent)
     : QMainWindow(parent), Dialogs(TDialogs::Boxes(this)), FLink(std::make_unique<TDModule>()),
       FContext{*FLink, [this] { PageCtrlChange(); }, [this](const QString& text) { Dialogs.Error(text); }},
       FAbout(new TAboutBoxDlg(this)), FDebug(new TFormDebug(this)),
-      FDownload(new TFormDL(*FLink, Dialogs, *FDebug, this)), FStartTimer(new TTimer(this))
+      FDownload(new TFormDL(*FLink, *FDebug, this)), FStartTimer(new TTimer(this))
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(Caption());
@@ -320,7 +326,7 @@ void TFormMain::SWDownload1Click()
 
 void TFormMain::ReadConfiguration()
 {
-    const QString file = Dialogs.OpenFile(Tr("Open configuration file"), ConfigFilter(), FLink->CfgFileName());
+    const QString file = Dialogs.OpenFile(Tr("Open configuration file"), OpenConfigFilter(), FLink->CfgFileName());
     if (!file.isEmpty())
         Guarded([this, &file] { FLink->ReadConfiguration(file); });
 }

@@ -73,9 +73,12 @@ public:
     QString FileToOpen;
     QString FileToSave;
     QStringList FileDialogTitles;
+    QStringList FileDialogFilters;
     QStringList OfferedFiles; // the names the file dialogs proposed
 
 private:
+    // The window's boxes and file dialogs answered by the test.
+    void AnswerBoxes(TDialogs& dialogs);
     void AnswerDatagrams();
     // Nothing waits for the agent and every answer has reached the link.
     bool Quiet() const;
