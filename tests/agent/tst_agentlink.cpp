@@ -415,6 +415,29 @@ private Q_SLOTS:
         QCOMPARE(link->Settings().StatusPanel1, QStringLiteral("Found device of type \"Zentrel AIC\""));
     }
 
+    void serialLink_messagesWithinTheTransmitDelayWaitAndGoOutInOrder()
+    {
+        TPseudoTerminal line;
+        OpenSerial(7, line);
+        const QList<QByteArray> messages{Hex("dd010203 00400000 11"), Hex("dd010203 004000d2 22"), Hex("df")};
+        for (const QByteArray& message : messages)
+            QVERIFY(link->SendFrame(message)); // the framer holds the first for its 10 ms
+        // One frame (7 bytes around the enciphered message) every 10 ms.
+        qsizetype bytes = 0;
+        for (const QByteArray& message : messages) {
+            bytes += 7 + 20 + message.size();
+            clock.Advance(link->APD().TxDelay());
+            QTRY_COMPARE(line.Received().size(), bytes);
+        }
+        QList<QByteArray> received;
+        TFrameReceiver receiver;
+        for (const char byte : line.TakeReceived()) {
+            if (receiver.Feed(static_cast<quint8>(byte)) == frComplete)
+                received << AgentCipher::Decipher(receiver.TakePayload(), false).value();
+        }
+        QCOMPARE(received, messages);
+    }
+
     void serialLink_refusesMessagesLongerThanAFrame_data()
     {
         QTest::addColumn<int>("length");
@@ -428,11 +451,11 @@ private Q_SLOTS:
         QFETCH(bool, sent);
         TPseudoTerminal line;
         OpenSerial(7, line);
-        link->SendFrame(Hex("d704") + QByteArray(length - 2, 'x'));
-        link->SendFrame(Hex("b707")); // refused by the framer if the long one went out
-        clock.Advance(10);
-        const int frame = 7 + 20 + (sent ? length : 2);
-        QTRY_COMPARE(line.Received().size(), frame);
+        QCOMPARE(link->SendFrame(Hex("d704") + QByteArray(length - 2, 'x')), sent);
+        QVERIFY(link->SendFrame(Hex("b707")));
+        clock.Advance(20);
+        const int frames = 7 + 20 + 2 + (sent ? 7 + 20 + length : 0);
+        QTRY_COMPARE(line.Received().size(), frames);
         QCOMPARE(link->Settings().StatusPanel1 == QStringLiteral("Message too long for the link, not sent (D7 04)."),
                  !sent);
     }
