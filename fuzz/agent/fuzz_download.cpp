@@ -151,8 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             link.HandleReceivedFrame(answer);
             check();
         }
-        // Every retry and time-out runs out.
-        world.Clock.Advance(12000);
+        // A few retries after the last answer; the input's own delays reach
+        // the others.
+        world.Clock.Advance(3000);
         check();
     }
     return 0;
