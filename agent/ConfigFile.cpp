@@ -2,7 +2,6 @@
 
 #include "AgentSettings.h"
 #include "Profile.h"
-#include "ProfileText.h"
 #include "Translation.h"
 
 #include <QFile>
@@ -94,14 +93,10 @@ QList<TEntry> Entries(TCfgSection section)
     return {};
 }
 
-// The file's text; a missing file reads as empty.
-TProfileText Load(const QString& fileName)
+void Load(TProfile& ini)
 {
-    QByteArray bytes;
-    QString failure;
-    if (!ReadProfileFile(fileName, bytes, failure))
-        throw ECfgFile(Tr("Cannot read the configuration file \"%1\": %2.").arg(fileName, failure));
-    return TProfileText(bytes);
+    if (!ini.Load())
+        throw ECfgFile(Tr("Cannot read the configuration file \"%1\": %2.").arg(ini.IniFileName, ini.ErrorText));
 }
 
 } // namespace
@@ -112,23 +107,33 @@ void ReadSection(TProfile& ini, TCfgSection section, TAgentSettings& settings)
 {
     if (!QFile::exists(ini.IniFileName))
         return;
-    const TProfileText text = Load(ini.IniFileName);
-    const QString name = SectionName(section);
+    Load(ini);
+    ini.Action = paRead;
+    ini.Category = SectionName(section);
     if (section == csTraps)
         settings.LBTrapAddresses.clear();
-    for (const TEntry& entry : Entries(section))
-        entry.Set(settings, text.Value(name, entry.Key).value_or(entry.Default).left(TProfile::MaxValueLength));
+    for (const TEntry& entry : Entries(section)) {
+        ini.KeyName = entry.Key;
+        ini.DefaultValue = entry.Default;
+        ini.Execute();
+        entry.Set(settings, ini.DataString);
+    }
 }
 
 void Write(TProfile& ini, const TAgentSettings& settings)
 {
-    TProfileText text = Load(ini.IniFileName);
-    for (const TCfgSection section : {csMyIp, csSnmp, csCommunities, csTraps, csZiz})
-        for (const TEntry& entry : Entries(section))
-            text.SetValue(SectionName(section), entry.Key, entry.Get(settings));
-    QString failure;
-    if (!WriteProfileFile(ini.IniFileName, text.Bytes(), failure))
-        throw ECfgFile(Tr("Cannot write the configuration file \"%1\": %2.").arg(ini.IniFileName, failure));
+    Load(ini);
+    ini.Action = paWrite;
+    for (const TCfgSection section : {csMyIp, csSnmp, csCommunities, csTraps, csZiz}) {
+        ini.Category = SectionName(section);
+        for (const TEntry& entry : Entries(section)) {
+            ini.KeyName = entry.Key;
+            ini.DataString = entry.Get(settings);
+            ini.Execute();
+        }
+    }
+    if (!ini.Save())
+        throw ECfgFile(Tr("Cannot write the configuration file \"%1\": %2.").arg(ini.IniFileName, ini.ErrorText));
 }
 
 } // namespace ConfigFile

@@ -1,43 +1,37 @@
 #include "Profile.h"
 
-#include "ProfileText.h"
 #include "Translation.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-bool ReadProfileFile(const QString& fileName, QByteArray& bytes, QString& failure)
+bool TProfile::Load()
 {
-    bytes.clear();
-    QFile file(fileName);
+    FText = TProfileText();
+    if (IniFileName.isEmpty()) {
+        ErrorText = Tr("no file name");
+        return false;
+    }
+    QFile file(IniFileName);
     if (!file.exists())
         return true;
     if (!file.open(QIODevice::ReadOnly)) {
-        failure = file.errorString();
+        ErrorText = file.errorString();
         return false;
     }
     // Read one byte more than allowed to tell a large file from a full one,
     // also for files that do not know their size.
-    bytes = file.read(TProfile::MaxFileSize + 1);
-    if (bytes.size() > TProfile::MaxFileSize) {
-        bytes.clear();
-        failure = Tr("larger than %1 bytes").arg(TProfile::MaxFileSize);
-        return false;
-    }
+    const QByteArray bytes = file.read(MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
-        failure = file.errorString();
+        ErrorText = file.errorString();
         return false;
     }
+    if (bytes.size() > MaxFileSize) {
+        ErrorText = Tr("larger than %1 bytes").arg(MaxFileSize);
+        return false;
+    }
+    FText = TProfileText(bytes);
     return true;
-}
-
-bool WriteProfileFile(const QString& fileName, const QByteArray& bytes, QString& failure)
-{
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    failure = file.errorString();
-    return false;
 }
 
 bool TProfile::Execute()
@@ -45,28 +39,25 @@ bool TProfile::Execute()
     const QString section = Category.left(MaxNameLength);
     const QString key = KeyName.left(MaxNameLength);
     bool result = false;
-    if (!IniFileName.isEmpty() && TProfileText::IsSectionName(section) && TProfileText::IsKeyName(key))
-        result = Action == paRead ? Read(section, key) : Write(section, key);
+    if (!IniFileName.isEmpty() && TProfileText::IsSectionName(section) && TProfileText::IsKeyName(key)) {
+        if (Action == paRead) {
+            DataString = FText.Value(section, key).value_or(DefaultValue).left(MaxValueLength);
+            result = !DataString.isEmpty();
+        } else {
+            FText.SetValue(section, key, DataString);
+            result = true;
+        }
+    }
     Error = !result;
     return result;
 }
 
-bool TProfile::Read(const QString& section, const QString& key)
+bool TProfile::Save()
 {
-    QByteArray bytes;
-    QString failure;
-    const auto value = ReadProfileFile(IniFileName, bytes, failure) ? TProfileText(bytes).Value(section, key) : std::nullopt;
-    DataString = value.value_or(DefaultValue).left(MaxValueLength);
-    return !DataString.isEmpty();
-}
-
-bool TProfile::Write(const QString& section, const QString& key)
-{
-    QByteArray bytes;
-    QString failure;
-    if (!ReadProfileFile(IniFileName, bytes, failure))
-        return false;
-    TProfileText text(bytes);
-    text.SetValue(section, key, DataString);
-    return WriteProfileFile(IniFileName, text.Bytes(), failure);
+    QSaveFile file(IniFileName);
+    const QByteArray bytes = FText.Bytes();
+    if (!IniFileName.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    ErrorText = file.errorString();
+    return false;
 }
