@@ -126,6 +126,11 @@ void TDModule::APDClose()
     FSettings.Changed();
 }
 
+bool TDModule::Sending() const
+{
+    return !FWaitingFrames.isEmpty() || FApd->FrameWaiting();
+}
+
 void TDModule::APDTransmitted()
 {
     if (!FWaitingFrames.isEmpty())

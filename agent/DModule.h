@@ -50,6 +50,8 @@ public:
     // message waits while the framer still holds the previous frame and goes
     // out, in order, as soon as the framer is free: none is ever lost.
     bool SendFrame(const QByteArray& message);
+    // A message handed to SendFrame has not left for the line yet.
+    bool Sending() const;
     static QByteArray EncryptFrame(const QByteArray& message);
     // The agent message: the received bytes unchanged without the cipher
     // header marker, deciphered behind it; empty when they carry the marker

@@ -288,9 +288,9 @@ void TDownloadSequence::Acknowledged(quint8 code)
         RunNext(FirstBlockDelay);
         break;
     case stData:
-        // An answer while no block is out (a second acknowledgement of the
-        // last one, say) acknowledges nothing.
-        if (!accepted || !FBlockSent)
+        // An answer while no block is out, or before it has left for the line
+        // (a second acknowledgement of the last one, say), is not its answer.
+        if (!accepted || !FBlockSent || FLink.Sending())
             break;
         FTimeout->SetEnabled(false);
         FBlockSent = false;

@@ -165,6 +165,11 @@ bool TTCDFramer::WriteFrame(const QByteArray& payload)
     return true;
 }
 
+bool TTCDFramer::FrameWaiting() const
+{
+    return FTransmitTimer->Enabled();
+}
+
 void TTCDFramer::SendPendingFrame()
 {
     FTransmitTimer->SetEnabled(false);

@@ -67,6 +67,8 @@ public:
     // False, and nothing queued, for an empty payload or while the previous
     // frame still waits for its transmit delay.
     bool WriteFrame(const QByteArray& payload);
+    // A frame waits for its transmit delay.
+    bool FrameWaiting() const;
     // The payload of a complete frame, else empty.
     QByteArray ReadFrame();
     int ReceiveState() const { return FReceiver.State(); }

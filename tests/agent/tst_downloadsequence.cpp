@@ -7,6 +7,7 @@
 #include "PseudoTerminal.h"
 #include "RecordingView.h"
 #include "SimAgent.h"
+#include "TCDFramer.h"
 #include "Timer.h"
 #include "VirtualClock.h"
 
@@ -233,6 +234,28 @@ private Q_SLOTS:
         // command is tried again instead of the download hanging.
         Run(10000);
         QCOMPARE(view->Errors, QStringList{QStringLiteral("Timeout, download aborted.")});
+    }
+
+    void serialLine_answerBeforeTheBlockLeftDoesNotCount()
+    {
+        TPseudoTerminal line;
+        qputenv("ZENTREL_COM7", line.SlavePath().toLocal8Bit());
+        link->Settings().CBPort = 7;
+        link->OpenComPort();
+        QVERIFY(link->LinkOpen() && !link->UseIp());
+        agentAnswers = false;
+        download->Start(WriteFile(TestImage(1000)));
+        Run(20);
+        link->HandleReceivedFrame(Hex("7E 01")); // announce
+        Run(20);
+        link->HandleReceivedFrame(Hex("7E 01")); // start
+        Run(TDownloadSequence::FirstBlockDelay + 1); // the first block is handed to the framer
+        QCOMPARE(download->CurrentRecord(), 3);
+        link->HandleReceivedFrame(Hex("7E 01")); // a late second answer to the start
+        QCOMPARE(download->CurrentRecord(), 3);
+        Run(link->APD().TxDelay()); // now it is on the line
+        link->HandleReceivedFrame(Hex("7E 01"));
+        QCOMPARE(download->CurrentRecord(), 4);
     }
 
     void lampClick_abortsDuringData()
