@@ -213,12 +213,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, ack);
         QFETCH(bool, dataFollows);
         TPseudoTerminal line;
-        if (serial) {
-            qputenv("ZENTREL_COM7", line.SlavePath().toLocal8Bit());
-            link->Settings().CBPort = 7;
-            link->OpenComPort();
-            QVERIFY(link->LinkOpen() && !link->UseIp());
-        }
+        if (serial)
+            OpenSerial(line);
         agentAnswers = false;
         download->Start(WriteFile(TestImage(100)));
         Run(20); // on a serial line the framer sends 10 ms after it was handed the frame
@@ -239,10 +235,7 @@ private Q_SLOTS:
     void serialLine_answerBeforeTheBlockLeftDoesNotCount()
     {
         TPseudoTerminal line;
-        qputenv("ZENTREL_COM7", line.SlavePath().toLocal8Bit());
-        link->Settings().CBPort = 7;
-        link->OpenComPort();
-        QVERIFY(link->LinkOpen() && !link->UseIp());
+        OpenSerial(line);
         agentAnswers = false;
         download->Start(WriteFile(TestImage(1000)));
         Run(20);
@@ -359,6 +352,15 @@ private Q_SLOTS:
     }
 
 private:
+    // The link over the pseudo-terminal's line instead of UDP.
+    void OpenSerial(const TPseudoTerminal& line)
+    {
+        qputenv("ZENTREL_COM7", line.SlavePath().toLocal8Bit());
+        link->Settings().CBPort = 7;
+        link->OpenComPort();
+        QVERIFY(link->LinkOpen() && !link->UseIp());
+    }
+
     static QByteArray Address(quint32 address)
     {
         QByteArray bytes(4, '\0');
