@@ -57,7 +57,8 @@ std::optional<QByteArray> Decipher(const QByteArray& received, bool markedKeyTyp
     crypter.KeyType = keyTypeByte & 0x7F;
     crypter.KeyStr = received.mid(HeaderLength, keyLength);
     crypter.DataStr = received.mid(HeaderLength + keyLength);
-    crypter.Execute();
+    if (!crypter.Execute())
+        return std::nullopt;
     return crypter.DataStr;
 }
 

@@ -28,8 +28,9 @@ bool HasHeader(const QByteArray& received);
 std::optional<QByteArray> DeviceType(const QByteArray& received);
 
 // Deciphers a message behind a complete header; nothing when the header
-// is missing or incomplete, or (with markedKeyTypeOnly) when the key type
-// byte lacks bit 7. A key length of 0 means the cipher's default key.
+// is missing or incomplete, (with markedKeyTypeOnly) when the key type
+// byte lacks bit 7, or when the cipher refuses it (unknown key type, key or
+// message too long). A key length of 0 means the cipher's default key.
 std::optional<QByteArray> Decipher(const QByteArray& received, bool markedKeyTypeOnly);
 
 } // namespace AgentCipher

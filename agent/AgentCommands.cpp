@@ -4,6 +4,8 @@
 #include "CommandQueue.h"
 #include "Translation.h"
 
+#include <algorithm>
+
 namespace AgentCommands {
 
 namespace {
@@ -50,8 +52,20 @@ char NumberByte(int value)
 
 } // namespace
 
+bool FitsLatin1(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+QString Latin1Failure()
+{
+    return Tr("The agent stores Latin-1 characters only; this text holds others.");
+}
+
 QByteArray Text(const QString& text, int limit)
 {
+    if (!FitsLatin1(text))
+        throw EAgentCommand(Latin1Failure() + QStringLiteral("\n") + text);
     return text.toLatin1().left(limit);
 }
 

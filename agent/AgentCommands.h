@@ -8,8 +8,8 @@
 class TAgentSettings;
 class TCommandQueue;
 
-// A field whose text cannot be sent: not a number from 0 to 255, or not an
-// IP address.
+// A field whose text cannot be sent: not a number from 0 to 255, not an IP
+// address, or a text Latin-1 cannot hold.
 class EAgentCommand : public Exception {
 public:
     using Exception::Exception;
@@ -23,7 +23,12 @@ namespace AgentCommands {
 constexpr int SnmpTextLimit = 250;
 constexpr int ShortTextLimit = 64;
 
-// The text's bytes (Latin-1), cut to limit bytes.
+// The agent keeps texts as Latin-1 bytes.
+bool FitsLatin1(const QString& text);
+// What the operator is told about a text that does not.
+QString Latin1Failure();
+// The text's bytes (Latin-1), cut to limit bytes; EAgentCommand for a text
+// Latin-1 cannot hold.
 QByteArray Text(const QString& text, int limit);
 // "a.b.c.d" as four bytes, most significant first; an empty part reads 0.
 QByteArray IpAddress(const QString& text);

@@ -223,13 +223,15 @@ void TAgentMessageHandler::Setting(const TReader& m)
 
 void TAgentMessageHandler::TrapAddresses(const TReader& m)
 {
-    FSettings.LBTrapAddresses.clear();
+    // Read whole before the shown list changes: a short answer keeps it.
     const QString unused = QStringLiteral("0.0.0.0");
+    QStringList addresses;
     for (int place = 0; place < 10; ++place) {
         const QString address = m.IpAddress(2 + 4 * place);
         if (address != unused)
-            FSettings.LBTrapAddresses << address;
+            addresses << address;
     }
+    FSettings.LBTrapAddresses = addresses;
 }
 
 void TAgentMessageHandler::ZizDescription(const TReader& m, int row, int textStart)

@@ -18,6 +18,8 @@ struct TAgentWindow {
     std::function<void(const QString& text)> ShowError;
     // Assigned while the download dialog shows: it takes every 7E answer.
     std::function<void(const QByteArray& message)> DownloadMessage;
+    // A line for the debug window: traffic the link dropped.
+    std::function<void(const QString& line)> DebugLine;
 
     TAgentPage Shown() const { return ShownPage ? ShownPage() : apDevice; }
     void Show(TAgentPage page) const
@@ -29,5 +31,10 @@ struct TAgentWindow {
     {
         if (ShowError)
             ShowError(text);
+    }
+    void Debug(const QString& line) const
+    {
+        if (DebugLine)
+            DebugLine(line);
     }
 };

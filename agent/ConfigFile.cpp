@@ -93,6 +93,12 @@ QList<TEntry> Entries(TCfgSection section)
     return {};
 }
 
+void Load(TProfile& ini)
+{
+    if (!ini.Load())
+        throw ECfgFile(Tr("Cannot read the configuration file \"%1\": %2.").arg(ini.IniFileName, ini.ErrorText));
+}
+
 } // namespace
 
 namespace ConfigFile {
@@ -101,6 +107,7 @@ void ReadSection(TProfile& ini, TCfgSection section, TAgentSettings& settings)
 {
     if (!QFile::exists(ini.IniFileName))
         return;
+    Load(ini);
     ini.Action = paRead;
     ini.Category = SectionName(section);
     if (section == csTraps)
@@ -115,16 +122,18 @@ void ReadSection(TProfile& ini, TCfgSection section, TAgentSettings& settings)
 
 void Write(TProfile& ini, const TAgentSettings& settings)
 {
+    Load(ini);
     ini.Action = paWrite;
     for (const TCfgSection section : {csMyIp, csSnmp, csCommunities, csTraps, csZiz}) {
         ini.Category = SectionName(section);
         for (const TEntry& entry : Entries(section)) {
             ini.KeyName = entry.Key;
             ini.DataString = entry.Get(settings);
-            if (!ini.Execute())
-                throw ECfgFile(Tr("Cannot write the configuration file \"%1\".").arg(ini.IniFileName));
+            ini.Execute();
         }
     }
+    if (!ini.Save())
+        throw ECfgFile(Tr("Cannot write the configuration file \"%1\": %2.").arg(ini.IniFileName, ini.ErrorText));
 }
 
 } // namespace ConfigFile

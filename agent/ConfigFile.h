@@ -20,11 +20,13 @@ public:
 namespace ConfigFile {
 
 // Reads one section of ini.IniFileName into its page's fields. A missing file
-// changes nothing. A flag whose value is empty stops the section with
-// ECfgFile; the keys read before it keep their values.
+// changes nothing; one that cannot be read or is too large throws ECfgFile
+// before any field changes. A flag whose value is empty stops the section
+// with ECfgFile; the keys read before it keep their values.
 void ReadSection(TProfile& ini, TCfgSection section, TAgentSettings& settings);
-// Writes all five sections from the fields. Throws ECfgFile at the first
-// entry that cannot be written.
+// Writes all five sections from the fields into the file's text and
+// replaces the file with it in one step. Throws ECfgFile, the file as it was,
+// when it cannot be read or written.
 void Write(TProfile& ini, const TAgentSettings& settings);
 
 } // namespace ConfigFile

@@ -20,9 +20,11 @@ TDModule::TDModule(QObject* parent)
     FApd->OnNotify = [this](TTCDFramer& framer) { HandleReceivedFrame(framer.ReadFrame()); };
     FApd->OnOpen = [this](TTCDFramer&) { APDOpen(); };
     FApd->OnClose = [this](TTCDFramer&) { APDClose(); };
+    FApd->OnTransmitted = [this](TTCDFramer&) { APDTransmitted(); };
     FPollTimer->SetEnabled(false);
     FPollTimer->SetOnTimer([this] { PollTimerTimer(); });
     FIpNet->OnDataReceived = [this](const QByteArray& datagram) { HandleReceivedFrame(datagram); };
+    FIpNet->OnDropped = [this](const QString& note) { Window.Debug(note); };
 }
 
 TDModule::~TDModule()
@@ -30,7 +32,9 @@ TDModule::~TDModule()
     // The framer closes itself when it goes; the fields it would report to go first.
     FApd->OnClose = nullptr;
     FApd->OnNotify = nullptr;
+    FApd->OnTransmitted = nullptr;
     FIpNet->OnDataReceived = nullptr;
+    FIpNet->OnDropped = nullptr;
 }
 
 int TDModule::MaxMessageLength() const
@@ -53,6 +57,7 @@ void TDModule::OpenComPort()
     if (FApd->Active())
         FApd->Close();
     FIpNet->Close();
+    FWaitingFrames.clear();
     FApd->SetComNumber(port);
     FPollTimer->SetEnabled(false);
     FPollMissCount = 0;
@@ -89,11 +94,12 @@ void TDModule::OpenUdp()
     FSettings.StatusPanel0 = FSettings.EdIpAddress;
     FIpNet->RemoteHost = FSettings.EdIpAddress;
     FUseIp = true;
-    QString reason;
-    FLinkOpen = FIpNet->Listen(reason);
+    FLinkOpen = FIpNet->Listen();
     if (!FLinkOpen) {
+        if (FIpNet->PortTaken())
+            FSettings.StatusPanel1 = Tr("UDP port %1 is taken by another program.").arg(FIpNet->LocalPort);
         Window.Show(apPort);
-        Window.Error(Tr("Cannot listen for agent answers on UDP port %1:\n%2").arg(FIpNet->LocalPort).arg(reason));
+        Window.Error(Tr("Cannot listen for agent answers on UDP port %1:\n%2").arg(FIpNet->LocalPort).arg(FIpNet->ErrorText()));
         return;
     }
     FSettings.FirmwareUpgradeEnabled = true;
@@ -110,6 +116,7 @@ void TDModule::APDOpen()
 
 void TDModule::APDClose()
 {
+    FWaitingFrames.clear();
     FPollTimer->SetEnabled(false);
     FLinkOpen = false;
     FSettings.StatusPanel0 = Tr("Disconnected");
@@ -119,23 +126,37 @@ void TDModule::APDClose()
     FSettings.Changed();
 }
 
-void TDModule::SendFrame(const QByteArray& message)
+bool TDModule::Sending() const
+{
+    return !FWaitingFrames.isEmpty() || FApd->FrameWaiting();
+}
+
+void TDModule::APDTransmitted()
+{
+    if (!FWaitingFrames.isEmpty())
+        FApd->WriteFrame(FWaitingFrames.takeFirst());
+}
+
+bool TDModule::SendFrame(const QByteArray& message)
 {
     if (!FLinkOpen || message.isEmpty())
-        return;
+        return false;
     if (message.size() > MaxMessageLength()) {
         qCWarning(lcAgent) << "message too long for the link, not sent:" << THexBin::BinToHex(message);
         FSettings.StatusPanel1 =
             Tr("Message too long for the link, not sent (%1).").arg(THexBin::BinToHex(message.left(2)));
         FSettings.Changed();
-        return;
+        return false;
     }
     qCDebug(lcAgent) << "send" << THexBin::BinToHex(message);
     const QByteArray enciphered = EncryptFrame(message);
+    if (enciphered.isEmpty())
+        return false;
     if (FUseIp)
-        FIpNet->Send(enciphered);
-    else if (!FApd->WriteFrame(enciphered))
-        qCWarning(lcAgent) << "the framer still holds a frame; lost:" << THexBin::BinToHex(message);
+        return FIpNet->Send(enciphered);
+    if (!FWaitingFrames.isEmpty() || !FApd->WriteFrame(enciphered))
+        FWaitingFrames << enciphered;
+    return true;
 }
 
 QByteArray TDModule::EncryptFrame(const QByteArray& message)
@@ -145,14 +166,23 @@ QByteArray TDModule::EncryptFrame(const QByteArray& message)
 
 QByteArray TDModule::DecryptFrame(const QByteArray& received)
 {
-    return AgentCipher::Decipher(received, true).value_or(received);
+    if (!AgentCipher::HasHeader(received))
+        return received;
+    return AgentCipher::Decipher(received, true).value_or(QByteArray());
 }
 
 void TDModule::HandleReceivedFrame(const QByteArray& received)
 {
+    const QByteArray message = DecryptFrame(received);
+    if (message.isEmpty() && !received.isEmpty()) {
+        // Never taken as a plain message, nor its header as an announcement.
+        const QString note = Tr("Dropped an answer that does not decipher: %1").arg(THexBin::BinToHex(received.left(24)));
+        qCWarning(lcAgent).noquote() << note;
+        Window.Debug(note);
+        return;
+    }
     if (const auto code = AgentCipher::DeviceType(received))
         FHandler.Announce(*code);
-    const QByteArray message = DecryptFrame(received);
     if (!message.isEmpty()) {
         qCDebug(lcAgent) << "answer" << THexBin::BinToHex(message);
         FPollMissCount = 0;

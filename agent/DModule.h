@@ -45,12 +45,21 @@ public:
 
     // Opens the link chosen by the settings' CBPort (and EdIpAddress).
     void OpenComPort();
-    // Enciphers and sends one agent message; nothing happens without a link.
-    // A message too long for the link is refused.
-    void SendFrame(const QByteArray& message);
+    // Enciphers and sends one agent message; false, and nothing sent, without
+    // a link or for a message too long for the link. On a serial link a
+    // message waits while the framer still holds the previous frame and goes
+    // out, in order, as soon as the framer is free: none is ever lost.
+    bool SendFrame(const QByteArray& message);
+    // A message handed to SendFrame has not left for the line yet.
+    bool Sending() const;
     static QByteArray EncryptFrame(const QByteArray& message);
-    // The received bytes unchanged unless they carry a complete cipher header.
+    // The agent message: the received bytes unchanged without the cipher
+    // header marker, deciphered behind it; empty when they carry the marker
+    // but do not decipher (header cut short, unmarked or unknown key type,
+    // too long for the cipher).
     static QByteArray DecryptFrame(const QByteArray& received);
+    // Announces the device from the header and hands the message on; an
+    // answer that does not decipher is dropped and logged, nothing else.
     void HandleReceivedFrame(const QByteArray& received);
 
     // Program settings (port choice and IP address), stored under ProgramName.
@@ -82,6 +91,7 @@ private:
     void OpenUdp();
     void APDOpen();
     void APDClose();
+    void APDTransmitted();
     void PollTimerTimer();
     void ReportTimeout();
 
@@ -92,6 +102,7 @@ private:
     TTCDFramer* FApd;
     TTimer* FPollTimer;
     TAgentUdp* FIpNet;
+    QList<QByteArray> FWaitingFrames; // enciphered, for the framer
     int FPollMissCount = 0;
     int FPollIndex = 0;
     bool FUseIp = false;

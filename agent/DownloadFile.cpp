@@ -73,7 +73,11 @@ TDownloadFileFault TDownloadFile::Read(const QByteArray& input)
         const auto length = qFromLittleEndian<quint16>(base + 4);
         if (record > 0 && length > MaxData)
             return dfFormat;
-        Records.append({qFromLittleEndian<quint32>(base), record > 0 ? QByteArray(base + DataOffset, length) : QByteArray()});
+        const auto address = qFromLittleEndian<quint32>(base);
+        // A range that wraps past the 32-bit address space names no memory.
+        if (record >= FirstImageRecord && quint64{address} + length > AddressSpace)
+            return dfFormat;
+        Records.append({address, record > 0 ? QByteArray(base + DataOffset, length) : QByteArray()});
     }
     if (!HasMarker(bytes, 1, SoftwareMarker) || !HasMarker(bytes, 2, HardwareMarker))
         return dfFormat;

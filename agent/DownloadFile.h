@@ -55,6 +55,8 @@ public:
     static constexpr int MaxData = 210;
     static constexpr int DataOffset = 6;
     static constexpr int FirstImageRecord = 3;
+    // Image records end at most here: address plus length.
+    static constexpr quint64 AddressSpace = quint64{1} << 32;
     // Header offsets.
     static constexpr int ChecksumOffset = 165;
     static constexpr int KindOffset = 166;

@@ -36,6 +36,8 @@ QByteArray BuildDownloadFile(const TDownloadImage& image)
     constexpr qsizetype maxImage = static_cast<qsizetype>(F::MaxRecords - F::FirstImageRecord) * F::MaxData;
     Check(!image.Image.isEmpty(), TrNoop("The image is empty."));
     Check(image.Image.size() <= maxImage, TrNoop("The image is too large for a download file."));
+    Check(quint64{image.Address} + static_cast<quint64>(image.Image.size()) <= F::AddressSpace,
+          TrNoop("The image runs past the end of the 32-bit address space."));
     Check(image.Kind == 1 || image.Kind == 2, TrNoop("The file kind must be 1 or 2."));
     Check(image.Key.size() == TDownloadScrambler::KeyLength, TrNoop("The scrambling key must be 37 bytes long."));
     Check(image.Id.size() == 3, TrNoop("The download identifier must be 3 bytes long."));

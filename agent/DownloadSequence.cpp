@@ -64,6 +64,7 @@ void TDownloadSequence::Start(const QString& fileName)
     FRetries = Tries;
     FCurrentRecord = 0;
     FPosition = 0;
+    FBlockSent = false;
     FRunning = true;
     FLink.PollTimer().SetEnabled(false);
     // The link may outlive this sequence and call the hook while it runs.
@@ -92,8 +93,10 @@ void TDownloadSequence::CheckFile()
         Fail(Tr("Illegal file format or cannot access file:\n") + QuotedFileName());
         return;
     }
-    // One record more than allowed tells a file that is too large.
-    const QByteArray bytes = file.read(static_cast<qint64>(TDownloadFile::MaxRecords + 1) * TDownloadFile::RecordSize);
+    // One record more than allowed tells a file that is too large; a file
+    // that knows its size gets a buffer of that size, not of the limit.
+    const qint64 limit = static_cast<qint64>(TDownloadFile::MaxRecords + 1) * TDownloadFile::RecordSize;
+    const QByteArray bytes = file.read(file.isSequential() ? limit : qMin(file.size(), limit));
     const QString formatError = Tr("Illegal file format in file:\n") + QuotedFileName();
     switch (FFile.Read(bytes)) {
     case dfNone:
@@ -175,10 +178,12 @@ void TDownloadSequence::SendNext()
 void TDownloadSequence::SendBlock()
 {
     const TDownloadRecord& record = FFile.Records[FCurrentRecord];
-    Send(Command(FFile.Mode == dmA ? 0xDD : 0xDC) + FFile.Id + BigEndian(record.Address) + record.Data);
-    FPosition = FCurrentRecord;
-    FView.SetProgress(FPosition, FFile.LastRecord());
-    ++FCurrentRecord;
+    // Not taken by the link, it goes again when the time-out runs out.
+    FBlockSent = Send(Command(FFile.Mode == dmA ? 0xDD : 0xDC) + FFile.Id + BigEndian(record.Address) + record.Data);
+    if (FBlockSent) {
+        FPosition = FCurrentRecord;
+        FView.SetProgress(FPosition, FFile.LastRecord());
+    }
     FTimeout->SetEnabled(true);
 }
 
@@ -210,10 +215,10 @@ void TDownloadSequence::After(int delayMs, std::function<void()> handler)
     FTimerFinish->SetEnabled(true);
 }
 
-void TDownloadSequence::Send(const QByteArray& message)
+bool TDownloadSequence::Send(const QByteArray& message)
 {
     FView.Trace(THexBin::BinToHex(message));
-    FLink.SendFrame(message);
+    return FLink.SendFrame(message);
 }
 
 void TDownloadSequence::HandleRxFrame(const QByteArray& message)
@@ -283,9 +288,13 @@ void TDownloadSequence::Acknowledged(quint8 code)
         RunNext(FirstBlockDelay);
         break;
     case stData:
-        if (!accepted)
+        // An answer while no block is out, or before it has left for the line
+        // (a second acknowledgement of the last one, say), is not its answer.
+        if (!accepted || !FBlockSent || FLink.Sending())
             break;
         FTimeout->SetEnabled(false);
+        FBlockSent = false;
+        ++FCurrentRecord;
         FRetries = Tries;
         RunNext(1);
         break;
@@ -304,9 +313,7 @@ void TDownloadSequence::AnswerTimedOut()
 {
     FTimeout->SetEnabled(false);
     if (--FRetries > 0) {
-        if (FStep == stData)
-            --FCurrentRecord; // the same block again
-        SendNext();
+        SendNext(); // in the data step the same block again
         return;
     }
     AbortWith(Tr("Timeout, download aborted."));

@@ -41,7 +41,8 @@ public:
 // after 1000 ms of silence, ten tries in all; a busy agent (7E 02) gets the
 // last message again. The link's poll timer rests while a download runs and
 // the link's 7E answers come here from Start on; the poll timer runs again
-// when the download ends.
+// when the download ends. A record counts as done only once it went out and
+// an acknowledgement came after it; a time-out sends the same record again.
 class TDownloadSequence : public QObject {
     Q_OBJECT
 public:
@@ -67,6 +68,7 @@ public:
     bool Running() const { return FRunning; }
     TStep Step() const { return FStep; }
     TDownloadMode Mode() const { return FFile.Mode; }
+    // The record sent next; the ones before it were sent and acknowledged.
     int CurrentRecord() const { return FCurrentRecord; }
 
 private:
@@ -77,7 +79,8 @@ private:
     void Finish();
     // Runs the handler once, delayMs from now.
     void After(int delayMs, std::function<void()> handler);
-    void Send(const QByteArray& message);
+    // True when the link took the message.
+    bool Send(const QByteArray& message);
     void Acknowledged(quint8 code);
     void AnswerTimedOut();
     void Flash();
@@ -102,6 +105,7 @@ private:
     int FRetries = Tries;
     int FCurrentRecord = 0;
     int FPosition = 0; // of the progress bar: the record sent last
+    bool FBlockSent = false; // the current record went out and awaits its answer
     QDateTime FDataStart;
     TLedBtnColor FLamp = LedGray;
     bool FRunning = false;

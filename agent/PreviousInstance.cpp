@@ -57,11 +57,15 @@ void TPreviousInstance::Accept()
 {
     while (QLocalSocket* socket = FServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // Whatever a sender writes, no more than the request is ever held.
+        socket->setReadBufferSize(RaiseRequest.size());
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            const bool raise = socket->readLine() == RaiseRequest;
-            socket->disconnectFromServer();
+            const QByteArray received = socket->peek(RaiseRequest.size());
+            if (RaiseRequest.startsWith(received) && received != RaiseRequest)
+                return; // the rest of the request is still on its way
+            const bool raise = received == RaiseRequest;
+            socket->abort();
+            socket->deleteLater();
             if (raise && OnRaise)
                 OnRaise();
         });

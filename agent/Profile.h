@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ProfileText.h"
+
 #include <QString>
 
 enum TProfileAction { paRead, paWrite };
 
-// Reads or writes one entry of a profile file, as its properties say: set
-// the file, section (Category), key and action, then Execute.
+// Reads and writes entries of a profile file, as its properties say: Load
+// the file, set section (Category), key and action, Execute for each entry,
+// and Save after writing. The file is read once and replaced once, whole.
 class TProfile {
 public:
     static constexpr int MaxNameLength = 64;
@@ -20,16 +23,21 @@ public:
     QString IniFileName;
     TProfileAction Action = paRead;
     bool Error = false; // the last Execute failed
+    QString ErrorText; // why the last Load or Save failed
 
-    // paRead: DataString := the key's value (at most MaxValueLength
-    // characters) or DefaultValue; true when that is not empty.
-    // paWrite: writes DataString under the key, creating file, section and key
-    // as needed, replacing the file only once the new one is complete; true
-    // on success. False without doing anything when the file, section or key
-    // name is missing or cannot stand in a profile file.
+    // Takes the whole of IniFileName; a missing file reads as empty. False
+    // when the file cannot be read or is larger than MaxFileSize.
+    bool Load();
+    // paRead: DataString := the key's value in the loaded file (at most
+    // MaxValueLength characters) or DefaultValue; true when that is not
+    // empty. paWrite: puts DataString under the key, adding section and key
+    // as needed; true. False without doing anything when the file, section or
+    // key name is missing or cannot stand in a profile file.
     bool Execute();
+    // Replaces IniFileName with the entries in one step: a failure leaves
+    // the old file as it was.
+    bool Save();
 
 private:
-    bool Read(const QString& section, const QString& key);
-    bool Write(const QString& section, const QString& key);
+    TProfileText FText;
 };

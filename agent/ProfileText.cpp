@@ -88,8 +88,10 @@ TProfileText::TProfileText(const QByteArray& bytes)
     if (text.isEmpty())
         return;
     FLines = text.split(QLatin1Char('\n'));
+    // Every CR before a line's LF goes, not only one: a kept CR would become
+    // part of a CRLF when the file is written back with LF line ends.
     for (QString& line : FLines) {
-        if (line.endsWith(QLatin1Char('\r')))
+        while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
 }

@@ -165,11 +165,18 @@ bool TTCDFramer::WriteFrame(const QByteArray& payload)
     return true;
 }
 
+bool TTCDFramer::FrameWaiting() const
+{
+    return FTransmitTimer->Enabled();
+}
+
 void TTCDFramer::SendPendingFrame()
 {
     FTransmitTimer->SetEnabled(false);
     if (FPort->IsOpen())
         FPort->Write(FTransmitBuffer);
+    if (OnTransmitted)
+        OnTransmitted(*this);
 }
 
 QByteArray TTCDFramer::ReadFrame()

@@ -56,6 +56,9 @@ public:
     TFramerNotifyEvent OnNotify; // a complete frame waits: call ReadFrame
     TFramerNotifyEvent OnOpen;
     TFramerNotifyEvent OnClose;
+    // The waiting frame has left (or was dropped by a closed port): WriteFrame
+    // takes the next one now.
+    TFramerNotifyEvent OnTransmitted;
 
     bool Active() const { return FActive; }
     // (Re)opens the port with the current settings. Throws EFramer.
@@ -64,6 +67,8 @@ public:
     // False, and nothing queued, for an empty payload or while the previous
     // frame still waits for its transmit delay.
     bool WriteFrame(const QByteArray& payload);
+    // A frame waits for its transmit delay.
+    bool FrameWaiting() const;
     // The payload of a complete frame, else empty.
     QByteArray ReadFrame();
     int ReceiveState() const { return FReceiver.State(); }

@@ -52,7 +52,8 @@ bool CheckIpAddress(const QString& text)
 bool CheckDate(const QString& text)
 {
     const auto groups = Groups(text, QLatin1Char('-'), 2, 4, 2000);
-    return groups && QDate::isValid(groups->at(0), groups->at(1), groups->at(2));
+    // The agent takes the year as century and year within it, two digits each.
+    return groups && groups->at(0) >= 1000 && QDate::isValid(groups->at(0), groups->at(1), groups->at(2));
 }
 
 bool CheckTime(const QString& text)

@@ -10,8 +10,9 @@ namespace FieldChecks {
 // an empty group before a dot reads as 0 (".1.2.3" is 0.1.2.3), the last
 // group must not be empty.
 bool CheckIpAddress(const QString& text);
-// "yyyy-mm-dd" with groups of at most four digits and a real calendar date;
-// an empty group before a dash reads as 2000 ("-3-1" is 2000-03-01).
+// "yyyy-mm-dd" with groups of at most four digits, a year from 1000 on and a
+// real calendar date; an empty group before a dash reads as 2000 ("-3-1" is
+// 2000-03-01).
 bool CheckDate(const QString& text);
 // "hh:mm:ss" with groups of at most four digits and a valid time of day; an
 // empty group before a colon reads as 0.

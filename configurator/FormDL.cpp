@@ -9,10 +9,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 
-TFormDL::TFormDL(TDModule& link, const TDialogs& dialogs, TFormDebug& debug, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), FDialogs(dialogs), FDebug(debug),
+TFormDL::TFormDL(TDModule& link, TFormDebug& debug, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), Dialogs(TDialogs::Boxes(this)), FDebug(debug),
       FAction(new QLabel(Tr("Download ..."), this)), FSoftware(new QLabel(this)), FHardware(new QLabel(this)),
       FLamp(new TLedBtn(this)), FRestTime(new QLabel(QStringLiteral("00:00"), this)),
       FProgress(new QProgressBar(this)), FStatus(new QStatusBar(this)),
@@ -59,8 +60,19 @@ void TFormDL::Begin(const QString& fileName, bool debug)
     FHardware->clear();
     FProgress->setValue(0);
     FStatus->clearMessage();
+    adjustSize();
+    const QRect screenArea = screen()->availableGeometry();
+    move(screenArea.center() - QPoint(width() / 2, height() / 2));
     open();
     FSequence->Start(fileName);
+}
+
+void TFormDL::reject()
+{
+    if (FSequence->Running())
+        FSequence->Abort();
+    else
+        QDialog::reject();
 }
 
 void TFormDL::SetLamp(TLedBtnColor color)
@@ -98,17 +110,17 @@ void TFormDL::SetStatus(const QString& text)
 
 bool TFormDL::Confirm(const QString& question)
 {
-    return FDialogs.Confirm(question);
+    return Dialogs.Confirm(question);
 }
 
 void TFormDL::ShowError(const QString& text)
 {
-    FDialogs.Error(text);
+    Dialogs.Error(text);
 }
 
 void TFormDL::ShowInformation(const QString& text)
 {
-    FDialogs.Information(text);
+    Dialogs.Information(text);
 }
 
 void TFormDL::Trace(const QString& hexText)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Dialogs.h"
 #include "DownloadSequence.h"
 
 #include <QDialog>
 
-struct TDialogs;
 class QLabel;
 class QProgressBar;
 class QStatusBar;
@@ -14,17 +14,25 @@ class TLedBtn;
 
 // The download dialog: shows what the download sequence reports (action,
 // versions, lamp, progress, remaining time) and aborts it when the lamp is
-// clicked. It closes when the download ends, however it ends.
+// clicked, Esc is pressed or the window is closed. It closes when the
+// download ends, however it ends.
 class TFormDL : public QDialog, private IDownloadView {
     Q_OBJECT
 public:
-    TFormDL(TDModule& link, const TDialogs& dialogs, TFormDebug& debug, QWidget* parent = nullptr);
+    TFormDL(TDModule& link, TFormDebug& debug, QWidget* parent = nullptr);
+
+    // Its boxes belong to it, so that they open above it although it stays
+    // on top.
+    TDialogs Dialogs;
 
     // Shows the dialog, modal but without blocking the caller, and starts the
     // download of the file; with debug the traffic shows in the debug window.
     void Begin(const QString& fileName, bool debug);
     TDownloadSequence& Sequence() { return *FSequence; }
     TLedBtn* LBAbort() const { return FLamp; }
+
+    // Esc and the window's close button: as the lamp.
+    void reject() override;
 
 private:
     void SetLamp(TLedBtnColor color) override;
@@ -39,7 +47,6 @@ private:
     void Trace(const QString& hexText) override;
     void Close() override;
 
-    const TDialogs& FDialogs;
     TFormDebug& FDebug;
     QLabel* FAction;
     QLabel* FSoftware;

@@ -40,13 +40,19 @@ QString ConfigFilter()
     return Tr("Config (*.cfg);;All files (*)");
 }
 
+// A configuration can be read from beside the download files as well.
+QString OpenConfigFilter()
+{
+    return Tr("Config (*.cfg);;Download files (*.td?);;All files (*)");
+}
+
 } // namespace
 
 TFormMain::TFormMain(const TVerInfoRes& version, QWidget* parent)
     : QMainWindow(parent), Dialogs(TDialogs::Boxes(this)), FLink(std::make_unique<TDModule>()),
       FContext{*FLink, [this] { PageCtrlChange(); }, [this](const QString& text) { Dialogs.Error(text); }},
       FAbout(new TAboutBoxDlg(this)), FDebug(new TFormDebug(this)),
-      FDownload(new TFormDL(*FLink, Dialogs, *FDebug, this)), FStartTimer(new TTimer(this))
+      FDownload(new TFormDL(*FLink, *FDebug, this)), FStartTimer(new TTimer(this))
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(Caption());
@@ -62,6 +68,7 @@ TFormMain::TFormMain(const TVerInfoRes& version, QWidget* parent)
     hooks.ShownPage = [this] { return ShownPage(); };
     hooks.ShowPage = [this](TAgentPage page) { ShowPage(page); };
     hooks.ShowError = [this](const QString& text) { Dialogs.Error(text); };
+    hooks.DebugLine = [this](const QString& line) { FDebug->AddToDebugBox(line); };
     FLink->Settings().OnChange = [this] { ShowSettings(); };
     FLink->SendQueue().OnChange = [this] { FPortPage->ShowQueues(); };
 
@@ -200,9 +207,9 @@ void TFormMain::CreatePages()
     connect(FPortPage->PortOk(), &QToolButton::clicked, this, &TFormMain::SBPortOKClick);
     const std::pair<TAgentPage, TCfgSection> sections[] = {
         {apIp, csMyIp}, {apSnmp, csSnmp}, {apCommunities, csCommunities}, {apTraps, csTraps}, {apZiz, csZiz}};
-    for (const auto& [page, section] : sections)
+    for (const auto& [page, pageSection] : sections)
         connect(FSettingsPages[page]->FromCfgButton(), &QToolButton::clicked, this,
-                [this, section] { Guarded([this, section] { FLink->ReadFromCfg(section); }); });
+                [this, section = pageSection] { Guarded([this, section] { FLink->ReadFromCfg(section); }); });
     connect(FPages, &QTabWidget::currentChanged, this, [this] {
         if (!FSwitchingPage)
             PageCtrlChange();
@@ -319,7 +326,7 @@ void TFormMain::SWDownload1Click()
 
 void TFormMain::ReadConfiguration()
 {
-    const QString file = Dialogs.OpenFile(Tr("Open configuration file"), ConfigFilter(), FLink->CfgFileName());
+    const QString file = Dialogs.OpenFile(Tr("Open configuration file"), OpenConfigFilter(), FLink->CfgFileName());
     if (!file.isEmpty())
         Guarded([this, &file] { FLink->ReadConfiguration(file); });
 }

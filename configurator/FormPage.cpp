@@ -38,7 +38,7 @@ TFormPage::TFormPage(TPageContext& context, const QString& name, const QString& 
         FGrid->addWidget(label, row, 0);
         FGrid->addWidget(edit, row, 1);
         if (field.Check)
-            Guard(edit, field.Check, FStore);
+            Guard(edit, field.Check, FStore, field.Failure ? field.Failure() : QString());
     }
 }
 
@@ -78,14 +78,15 @@ TFormPage* CreateIpPage(TPageContext& context)
 
 TFormPage* CreateSnmpPage(TPageContext& context)
 {
+    using namespace AgentCommands;
     constexpr int textLimit = 255;
     const QList<TFormField> fields{
         {TrNoop("SysContact:"), "EdSysContact", &TAgentSettings::EdSysContact,
-         TrNoop("sets the agent's mib-2.system.sysContact variable"), textLimit, nullptr},
+         TrNoop("sets the agent's mib-2.system.sysContact variable"), textLimit, FitsLatin1, Latin1Failure},
         {TrNoop("SysName:"), "EdSysName", &TAgentSettings::EdSysName,
-         TrNoop("sets the agent's mib-2.system.sysName variable"), textLimit, nullptr},
+         TrNoop("sets the agent's mib-2.system.sysName variable"), textLimit, FitsLatin1, Latin1Failure},
         {TrNoop("SysLocation:"), "EdSysLocation", &TAgentSettings::EdSysLocation,
-         TrNoop("sets the agent's mib-2.system.sysLocation variable"), textLimit, nullptr},
+         TrNoop("sets the agent's mib-2.system.sysLocation variable"), textLimit, FitsLatin1, Latin1Failure},
     };
     TDModule& link = context.Link;
     return new TFormPage(context, QStringLiteral("TSSNMP"), Tr("Proxy Agent SNMP description strings:"), fields,
@@ -98,14 +99,15 @@ TFormPage* CreateSnmpPage(TPageContext& context)
 
 TFormPage* CreateCommunitiesPage(TPageContext& context)
 {
+    using namespace AgentCommands;
     constexpr int communityLimit = AgentCommands::ShortTextLimit;
     const QList<TFormField> fields{
         {TrNoop("Community for read access:"), "EdReadCommunity", &TAgentSettings::EdReadCommunity, nullptr,
-         communityLimit, nullptr},
+         communityLimit, FitsLatin1, Latin1Failure},
         {TrNoop("Community for write access:"), "EdWriteCommunity", &TAgentSettings::EdWriteCommunity, nullptr,
-         communityLimit, nullptr},
+         communityLimit, FitsLatin1, Latin1Failure},
         {TrNoop("Alarm/Trap community:"), "EdTrapCommunity", &TAgentSettings::EdTrapCommunity, nullptr, communityLimit,
-         nullptr},
+         FitsLatin1, Latin1Failure},
     };
     auto* page = new TFormPage(
         context, QStringLiteral("TSCommunity"), Tr("Define the community names for the different access types:"),

@@ -93,9 +93,9 @@ QToolButton* TSettingsPage::AddFromCfgButton(const QString& name)
     return FFromCfg;
 }
 
-void TSettingsPage::Guard(QLineEdit* edit, TCheck check, QToolButton* button)
+void TSettingsPage::Guard(QLineEdit* edit, TCheck check, QToolButton* button, const QString& failure)
 {
-    FGuards.push_back({edit, check, button});
+    FGuards.push_back({edit, check, button, failure});
     UpdateGuards(edit);
 }
 
@@ -104,7 +104,12 @@ void TSettingsPage::UpdateGuards(QLineEdit* edited)
     for (const TGuard& guard : FGuards) {
         if (guard.Edit != edited)
             continue;
-        ShowValidity(edited, guard.Check(edited->text()));
+        const bool valid = guard.Check(edited->text());
+        ShowValidity(edited, valid);
+        if (!valid && !guard.Failure.isEmpty() && FSettings.StatusPanel1 != guard.Failure) {
+            FSettings.StatusPanel1 = guard.Failure;
+            FSettings.Changed();
+        }
         // Every field the button stores must pass, not only the last one edited,
         // or a store would send part of a page and stop at the bad field.
         bool allPass = true;

@@ -53,8 +53,9 @@ protected:
     QToolButton* AddReReadButton(const QString& name, const QString& hint);
     QToolButton* AddFromCfgButton(const QString& name);
     // The button stays enabled while every edit guarding it passes its check;
-    // an edit that fails shows red text.
-    void Guard(QLineEdit* edit, TCheck check, QToolButton* button);
+    // an edit that fails shows red text, and the failure text, if any, in
+    // the status bar.
+    void Guard(QLineEdit* edit, TCheck check, QToolButton* button, const QString& failure = {});
     // Builds the commands and queues all of them, or none when a field does
     // not convert (an error box says which).
     void Queue(const TCommands& commands);
@@ -67,6 +68,7 @@ private:
         QLineEdit* Edit;
         TCheck Check;
         QToolButton* Button;
+        QString Failure;
     };
 
     void UpdateGuards(QLineEdit* edited);

@@ -94,6 +94,10 @@ void TZizPage::SBZizOkClick()
     if (row < 0)
         return;
     const QString text = FDescription->text();
+    if (!AgentCommands::FitsLatin1(text)) {
+        FContext.Error(AgentCommands::Latin1Failure());
+        return;
+    }
     FSettings.LVZiz[row].Description = text;
     SetCell(row, zcDescription, text);
     AgentCommands::StoreZizDescription(row, text, FContext.Link.SendQueue());

@@ -75,12 +75,14 @@ private Q_SLOTS:
         QTest::newRow("zero-length key: default key")
             << Hex("a0810000 02") + Encrypt(Message, DefaultKey()) << Message;
         QTest::newRow("plain message") << Message << Message;
-        const QByteArray unmarked = Hex("af010000 02") + key + enciphered;
-        QTest::newRow("key type byte below 0x80") << unmarked << unmarked;
-        QTest::newRow("header only") << Hex("a0810000 02") << Hex("a0810000 02");
-        const QByteArray keyOnly = Hex("af810000 02") + key;
-        QTest::newRow("key without message") << keyOnly << keyOnly;
-        QTest::newRow("cut inside the header") << Hex("af81") << Hex("af81");
+        // Behind the header marker, what does not decipher is no message at all.
+        QTest::newRow("key type byte below 0x80") << Hex("af010000 02") + key + enciphered << QByteArray();
+        QTest::newRow("unknown key type 0x82") << Hex("af820000 02") + key + enciphered << QByteArray();
+        QTest::newRow("unknown key type 0xFF") << Hex("afff0000 02") + key + enciphered << QByteArray();
+        QTest::newRow("too long for the cipher") << Hex("af810000 02") + key + QByteArray(256, '\xB7') << QByteArray();
+        QTest::newRow("header only") << Hex("a0810000 02") << QByteArray();
+        QTest::newRow("key without message") << Hex("af810000 02") + key << QByteArray();
+        QTest::newRow("cut inside the header") << Hex("af81") << QByteArray();
     }
     void decryptFrame()
     {

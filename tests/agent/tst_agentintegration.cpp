@@ -3,8 +3,10 @@
 #include "AgentTestFiles.h"
 #include "AgentUdp.h"
 #include "DModule.h"
+#include "DownloadSequence.h"
 #include "HexBin.h"
 #include "PseudoTerminal.h"
+#include "RecordingView.h"
 #include "SimAgent.h"
 #include "SimLines.h"
 #include "TCDFramer.h"
@@ -12,7 +14,9 @@
 #include "Vendorize.h"
 #include "VirtualClock.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -162,6 +166,57 @@ private Q_SLOTS:
         QCOMPARE(sim->Reboots(), 1);
     }
 
+    void download_leavesTheFilesImageAtTheAgent_data()
+    {
+        QTest::addColumn<bool>("serial");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("lateBlock");
+        QTest::addColumn<bool>("ackResentTwice");
+        for (const bool serial : {false, true}) {
+            const char* transport = serial ? "serial" : "udp";
+            for (const int kind : {1, 2}) {
+                QTest::addRow("%s, mode %c", transport, kind == 1 ? 'A' : 'B') << serial << kind << 0 << false;
+                QTest::addRow("%s, mode %c, block 40 answered after the time-out", transport, kind == 1 ? 'A' : 'B')
+                    << serial << kind << 40 << false;
+                QTest::addRow("%s, mode %c, re-sent block acknowledged twice", transport, kind == 1 ? 'A' : 'B')
+                    << serial << kind << 40 << true;
+            }
+        }
+    }
+    void download_leavesTheFilesImageAtTheAgent()
+    {
+        QFETCH(bool, serial);
+        QFETCH(int, kind);
+        QFETCH(int, lateBlock);
+        QFETCH(bool, ackResentTwice);
+        sim->Download.Options.LateBlock = lateBlock;
+        sim->Download.Options.AckResentTwice = ackResentTwice;
+        Open(serial);
+        Drain();
+        constexpr int records = 203; // 200 blocks of image
+        const TDownloadImage image = TestImage(210 * (records - 3) - 17, kind, kind == 2);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("agent.td1"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(BuildDownloadFile(image));
+        out.close();
+
+        TRecordingView view(clock);
+        TDownloadSequence download(*link, view);
+        download.Start(file);
+        for (int ms = 0; ms < 120000 && view.Closed == 0; ++ms)
+            Run(1);
+        QCOMPARE(view.Errors, QStringList());
+        QCOMPARE(view.Informations, QStringList{QStringLiteral("Download finished.\nRestarting the system now ...")});
+        QCOMPARE(view.Maximum, records - 1);
+        QVERIFY(sim->Download.Installed() == image.Image); // not QCOMPARE: 42 kB of bytes in a failure
+        QCOMPARE(sim->Reboots(), 1);
+        if (lateBlock > 0)
+            QVERIFY(sim->Download.DataBlocks() > records - 3); // a block went twice
+        QVERIFY(link->PollTimer().Enabled());
+    }
+
     void simulatorProgram_answersTheLink_data() { Transports(); }
     void simulatorProgram_answersTheLink()
     {
@@ -216,6 +271,17 @@ private:
         }
         link->OpenComPort();
         QVERIFY(link->LinkOpen());
+    }
+
+    // Moves the clock on, a millisecond at a time, and lets what each step
+    // sent cross the line and be answered.
+    void Run(int ms)
+    {
+        for (int step = 0; step < ms; ++step) {
+            clock.Advance(1);
+            for (int round = 0; round < 6; ++round)
+                QCoreApplication::processEvents();
+        }
     }
 
     // One poll tick, its frame's transmit delay, and the agent's answer.

@@ -210,34 +210,139 @@ private Q_SLOTS:
         QCOMPARE(shown, (QList<TAgentPage>{apDevice, apDevice, apDevice}));
     }
 
-    void udpAnswers_acceptedOnlyFromTheAgent_data()
+    void senderFilter_takesOnlyTheAgent_data()
     {
-        QTest::addColumn<QString>("agentAddress");
-        QTest::addColumn<QString>("sender");
-        QTest::addColumn<bool>("accepted");
-        const QString agent = QStringLiteral("127.0.0.2"), other = QStringLiteral("127.0.0.3");
-        QTest::newRow("the agent") << agent << agent << true;
-        QTest::newRow("another host") << agent << other << false;
-        QTest::newRow("network address") << QStringLiteral("127.0.0.0") << other << true;
-        QTest::newRow("broadcast address") << QStringLiteral("127.255.255.255") << other << true;
-        QTest::newRow("limited broadcast") << QStringLiteral("255.255.255.255") << other << true;
-        QTest::newRow("unspecified") << QStringLiteral("0.0.0.0") << other << true;
-        QTest::newRow("not an address") << QStringLiteral("agent") << other << false;
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QStringList>("senders");
+        QTest::addColumn<QList<bool>>("taken");
+        const auto row = [](const char* name, const char* configured, std::initializer_list<const char*> senders,
+                            QList<bool> taken) {
+            QStringList list;
+            for (const char* sender : senders)
+                list << QString::fromLatin1(sender);
+            QTest::newRow(name) << QString::fromLatin1(configured) << list << taken;
+        };
+        // Addresses of documentation networks: no interface of a test machine has them.
+        row("single host: the agent, another host of its network, a host outside", "198.51.100.7",
+            {"198.51.100.7", "198.51.100.8", "203.0.113.5", "198.51.100.7"}, {true, false, false, true});
+        row("network address: the first host that answers becomes the agent", "198.51.100.0",
+            {"198.51.100.8", "198.51.100.7", "198.51.100.8", "203.0.113.5"}, {true, false, true, false});
+        row("broadcast address: outside the network never, not even first", "198.51.100.255",
+            {"203.0.113.5", "198.51.100.9", "198.51.100.7", "198.51.100.9"}, {false, true, false, true});
+        row("loopback network, the default address", "127.0.0.0", {"127.0.0.2", "127.0.0.3", "198.51.100.7"},
+            {true, false, false});
+        row("0.0.0.0: any first host, then only it", "0.0.0.0", {"203.0.113.5", "198.51.100.7", "203.0.113.5"},
+            {true, false, true});
+        row("limited broadcast: any first host, then only it", "255.255.255.255", {"198.51.100.7", "127.0.0.2"},
+            {true, false});
+        row("not an address names no agent", "agent", {"127.0.0.2", "198.51.100.7"}, {false, false});
     }
-    void udpAnswers_acceptedOnlyFromTheAgent()
+    void senderFilter_takesOnlyTheAgent()
     {
-        QFETCH(QString, agentAddress);
+        QFETCH(QString, configured);
+        QFETCH(QStringList, senders);
+        QFETCH(QList<bool>, taken);
+        TSenderFilter filter(TAgentNetwork::Named(configured));
+        QList<bool> decided;
+        for (const QString& sender : senders)
+            decided << filter.Take(QHostAddress(sender));
+        QCOMPARE(decided, taken);
+    }
+
+    void udpAnswers_takenOnlyFromTheAgent_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<bool>("taken");
+        const QString agent = QStringLiteral("127.0.0.2"), other = QStringLiteral("127.0.0.3");
+        QTest::newRow("single host, the agent") << agent << agent << true;
+        QTest::newRow("single host, another host") << agent << other << false;
+        QTest::newRow("network, the agent answered first") << QStringLiteral("127.0.0.0") << agent << true;
+        QTest::newRow("network, another host after the agent") << QStringLiteral("127.0.0.0") << other << false;
+        QTest::newRow("0.0.0.0, another host after the agent") << QStringLiteral("0.0.0.0") << other << false;
+    }
+    void udpAnswers_takenOnlyFromTheAgent()
+    {
+        QFETCH(QString, configured);
         QFETCH(QString, sender);
-        QFETCH(bool, accepted);
-        OpenUdp(agentAddress);
+        QFETCH(bool, taken);
+        QStringList debugLines;
+        link->Window.DebugLine = [&debugLines](const QString& line) { debugLines << line; };
+        OpenUdp(configured);
+        const QHostAddress local = link->IpNet().LocalAddress();
+        // The agent answers first, as it does to the first poll.
+        TFakeAgent agent(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+        agent.socket.writeDatagram(AgentCipher::Encipher(Hex("b70700 02"), 0x81, 0x0002), LoopbackOr(local), port);
+        QTRY_COMPARE(link->Settings().LBDvType, QStringLiteral("[00 02]"));
+        const QList<TZizRow> rows = link->Settings().LVZiz;
+        const QString panel = link->Settings().StatusPanel1;
+        link->SendQueue().Append(QStringLiteral("D7 01 0A 00 00 05"));
+        shown.clear();
+        // Then a device announcement of another type, and a new hardware text.
         TFakeAgent host(QHostAddress(sender), 0);
-        host.SendPlain(Hex("b70641"), port);
-        if (accepted) {
+        host.socket.writeDatagram(AgentCipher::Encipher(Hex("b70641"), 0x81, 0x0001), LoopbackOr(local), port);
+        if (taken) {
             QTRY_COMPARE(link->Settings().LBDvHardware, QStringLiteral("A"));
-        } else {
-            QTRY_COMPARE(link->IpNet().Dropped(), 1);
-            QVERIFY(link->Settings().LBDvHardware.isEmpty());
+            QCOMPARE(link->IpNet().Dropped(), 0);
+            return;
         }
+        QTRY_COMPARE(link->IpNet().Dropped(), 1);
+        QCOMPARE(debugLines.size(), 1);
+        QVERIFY2(debugLines[0].contains(sender), qPrintable(debugLines[0]));
+        QVERIFY(link->Settings().LBDvHardware.isEmpty());
+        QCOMPARE(link->Settings().LBDvType, QStringLiteral("[00 02]"));
+        QCOMPARE(link->Settings().LVZiz, rows);
+        QCOMPARE(link->Settings().StatusPanel1, panel);
+        QCOMPARE(shown, QList<TAgentPage>());
+        QCOMPARE(link->SendQueue().Lines(), QStringList{QStringLiteral("D7 01 0A 00 00 05")});
+    }
+
+    void udpSocket_sharesItsPortWithNobody()
+    {
+        OpenUdp(QStringLiteral("127.0.0.2"));
+        // Bound to the address that leads to the agent: an agent on 127.0.0.2
+        // can use the same port on this machine.
+        QCOMPARE(link->IpNet().LocalAddress(), QHostAddress(QStringLiteral("127.0.0.1")));
+        QUdpSocket agent;
+        QVERIFY(agent.bind(QHostAddress(QStringLiteral("127.0.0.2")), port, QUdpSocket::DontShareAddress));
+        for (const QHostAddress& address : {QHostAddress(QHostAddress::AnyIPv4), QHostAddress(QStringLiteral("127.0.0.1"))}) {
+            QUdpSocket thief;
+            QVERIFY(!thief.bind(address, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        }
+    }
+
+    void udpPortTaken_isSaidInTheStatusBar()
+    {
+        QUdpSocket holder;
+        QVERIFY(holder.bind(QHostAddress(QStringLiteral("127.0.0.1")), port, QUdpSocket::DontShareAddress));
+        link->Settings().CBPort = TDModule::IpNetPort;
+        link->Settings().EdIpAddress = QStringLiteral("127.0.0.2");
+        link->OpenComPort();
+        QVERIFY(!link->LinkOpen());
+        QCOMPARE(link->Settings().StatusPanel1, QStringLiteral("UDP port %1 is taken by another program.").arg(port));
+        QCOMPARE(shown, QList<TAgentPage>{apPort});
+        QCOMPARE(errors.size(), 1);
+    }
+
+    void undecipherableAnswer_isDroppedAndLogged_data()
+    {
+        QTest::addColumn<QByteArray>("received");
+        const QByteArray key = Hex("0102030405060708090a0b0c0d0e0f");
+        // Plain, "B7 06 41" would set the hardware text.
+        QTest::newRow("unknown key type") << Hex("af820000 01") + key + Hex("b70641");
+        QTest::newRow("unmarked key type") << Hex("af010000 01") + key + Hex("b70641");
+        QTest::newRow("too long for the cipher") << Hex("af810000 01") + key + Hex("b70641") + QByteArray(253, 'x');
+    }
+    void undecipherableAnswer_isDroppedAndLogged()
+    {
+        QFETCH(QByteArray, received);
+        QStringList debugLines;
+        link->Window.DebugLine = [&debugLines](const QString& line) { debugLines << line; };
+        link->HandleReceivedFrame(received);
+        QCOMPARE(debugLines.size(), 1);
+        QVERIFY(link->Settings().LBDvHardware.isEmpty());
+        QCOMPARE(link->Settings().LBDvType, QStringLiteral("[00 00]")); // no announcement from its header either
+        QCOMPARE(shown, QList<TAgentPage>());
     }
 
     void none_sendsNothing_pollTimerOff()
@@ -310,6 +415,29 @@ private Q_SLOTS:
         QCOMPARE(link->Settings().StatusPanel1, QStringLiteral("Found device of type \"Zentrel AIC\""));
     }
 
+    void serialLink_messagesWithinTheTransmitDelayWaitAndGoOutInOrder()
+    {
+        TPseudoTerminal line;
+        OpenSerial(7, line);
+        const QList<QByteArray> messages{Hex("dd010203 00400000 11"), Hex("dd010203 004000d2 22"), Hex("df")};
+        for (const QByteArray& message : messages)
+            QVERIFY(link->SendFrame(message)); // the framer holds the first for its 10 ms
+        // One frame (7 bytes around the enciphered message) every 10 ms.
+        qsizetype bytes = 0;
+        for (const QByteArray& message : messages) {
+            bytes += 7 + 20 + message.size();
+            clock.Advance(link->APD().TxDelay());
+            QTRY_COMPARE(line.Received().size(), bytes);
+        }
+        QList<QByteArray> received;
+        TFrameReceiver receiver;
+        for (const char byte : line.TakeReceived()) {
+            if (receiver.Feed(static_cast<quint8>(byte)) == frComplete)
+                received << AgentCipher::Decipher(receiver.TakePayload(), false).value();
+        }
+        QCOMPARE(received, messages);
+    }
+
     void serialLink_refusesMessagesLongerThanAFrame_data()
     {
         QTest::addColumn<int>("length");
@@ -323,11 +451,11 @@ private Q_SLOTS:
         QFETCH(bool, sent);
         TPseudoTerminal line;
         OpenSerial(7, line);
-        link->SendFrame(Hex("d704") + QByteArray(length - 2, 'x'));
-        link->SendFrame(Hex("b707")); // refused by the framer if the long one went out
-        clock.Advance(10);
-        const int frame = 7 + 20 + (sent ? length : 2);
-        QTRY_COMPARE(line.Received().size(), frame);
+        QCOMPARE(link->SendFrame(Hex("d704") + QByteArray(length - 2, 'x')), sent);
+        QVERIFY(link->SendFrame(Hex("b707")));
+        clock.Advance(20);
+        const int frames = 7 + 20 + 2 + (sent ? 7 + 20 + length : 0);
+        QTRY_COMPARE(line.Received().size(), frames);
         QCOMPARE(link->Settings().StatusPanel1 == QStringLiteral("Message too long for the link, not sent (D7 04)."),
                  !sent);
     }
@@ -346,6 +474,13 @@ private Q_SLOTS:
     }
 
 private:
+    // Where a datagram for the link goes: its address, or loopback when it
+    // listens on every address.
+    static QHostAddress LoopbackOr(const QHostAddress& local)
+    {
+        return local == QHostAddress::AnyIPv4 ? QHostAddress(QHostAddress::LocalHost) : local;
+    }
+
     void OpenUdp(const QString& address)
     {
         link->Settings().CBPort = TDModule::IpNetPort;

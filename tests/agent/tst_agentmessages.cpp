@@ -132,8 +132,12 @@ private Q_SLOTS:
         row("short address", "D7 01 C0 A8", "EdMyIpAddress", text("0.0.0.0"));
         row("short address reported", "D7 01 C0 A8", "StatusPanel1",
             text("Incomplete answer from the agent (D7 01)."));
-        row("short trap list keeps whole places", "D7 0B 0A000001 0A000002 0A00", "LBTrapAddresses",
-            text("10.0.0.1,10.0.0.2"));
+        row("short trap list keeps the shown list",
+            "D7 0B 0A000001 00000000 0A000003 00000000 00000000 00000000 00000000 00000000 00000000 00000000"
+            "|D7 0B 0A000007 0A000008 0A00",
+            "LBTrapAddresses", text("10.0.0.1,10.0.0.3"));
+        row("short trap list reported", "D7 0B 0A000007 0A000008 0A00", "StatusPanel1",
+            text("Incomplete answer from the agent (D7 0B)."));
         row("short tos keeps tos", "D7 0F 10", "EdTos/EdTtl", text("16/255"));
         row("B7 without sub-code", "B7", "StatusPanel1", text("Incomplete answer from the agent (B7)."));
         row("D7 12 without row", "D7 12", "StatusPanel1", text("Incomplete answer from the agent (D7 12)."));

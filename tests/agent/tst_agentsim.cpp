@@ -169,6 +169,48 @@ private Q_SLOTS:
         QCOMPARE(sim->AnswerMessage(request).toHex(' '), answer.toHex(' '));
     }
 
+    void download_lateAnswersReachTheSerialLineInTime_data()
+    {
+        QTest::addColumn<bool>("ackResentTwice");
+        QTest::addColumn<int>("lateBlock");
+        QTest::addColumn<QString>("answers"); // ms after the first block: answer, per answer
+        QTest::newRow("re-sent block acknowledged twice") << true << 0 << QStringLiteral("0:7e01 1000:7e01 1004:7e01");
+        QTest::newRow("second block answered after the time-out") << false << 2 << QStringLiteral("0:7e01 2200:7e01");
+        QTest::newRow("neither") << false << 0 << QStringLiteral("0:7e01 1000:7e01");
+    }
+    void download_lateAnswersReachTheSerialLineInTime()
+    {
+        QFETCH(bool, ackResentTwice);
+        QFETCH(int, lateBlock);
+        QFETCH(QString, answers);
+        sim->Download.Options.AckResentTwice = ackResentTwice;
+        sim->Download.Options.LateBlock = lateBlock;
+        TSimSerialLine line(*sim);
+        QStringList got;
+        const QDateTime begin = clock.Now().addMSecs(1);
+        TFrameReceiver receiver;
+        line.Write = [&](const QByteArray& bytes) {
+            for (const char byte : bytes)
+                if (receiver.Feed(static_cast<quint8>(byte)) == frComplete)
+                    got << QStringLiteral("%1:%2").arg(begin.msecsTo(clock.Now())).arg(
+                        QString::fromLatin1(TDModule::DecryptFrame(receiver.TakePayload()).toHex()));
+        };
+        const QByteArray id = Hex("000001");
+        const auto send = [&line](const QByteArray& message) {
+            line.Feed(BuildFrame(f68LLLL68LL_BS16, TDModule::EncryptFrame(message)));
+        };
+        send(Hex("fc") + id);
+        send(Hex("d0") + id + Hex("00000000 000001a3"));
+        got.clear();
+        clock.Advance(1);
+        const QByteArray block = Hex("dd") + id + Hex("00000000") + QByteArray(210, 'a');
+        send(block);
+        clock.Advance(1000); // the configurator's time-out: the same block again
+        send(block);
+        clock.Advance(2000);
+        QCOMPARE(got.join(QLatin1Char(' ')), answers);
+    }
+
     void serialLine_answersSplitFramesWithFrames()
     {
         TSimSerialLine line(*sim);

@@ -1,9 +1,13 @@
 #include "AgentTestFiles.h"
 #include "DModule.h"
+#include "Profile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -204,6 +208,60 @@ private Q_SLOTS:
         } catch (const ECfgFile& e) {
             QVERIFY2(e.Message().contains(file), qPrintable(e.Message()));
         }
+    }
+
+    void unreadableFile_isReportedWithNameAndReason_data()
+    {
+        QTest::addColumn<bool>("store");
+        QTest::newRow("read") << false;
+        QTest::newRow("store") << true;
+    }
+    void unreadableFile_isReportedWithNameAndReason()
+    {
+        QFETCH(bool, store);
+        const QString tooLarge = dir.filePath(QStringLiteral("large.cfg"));
+        const QByteArray large = "[SNMP]\nContact=from the file\n" + QByteArray(TProfile::MaxFileSize, ';');
+        WriteFile(tooLarge, large);
+        const QString folder = dir.filePath(QStringLiteral("folder.cfg"));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder.cfg")));
+        for (const QString& file : {tooLarge, folder}) {
+            TDModule link;
+            FillFields(link.Settings());
+            try {
+                if (store)
+                    link.StoreConfiguration(file);
+                else
+                    link.ReadConfiguration(file);
+                QFAIL(qPrintable(file + QStringLiteral(" was taken as a configuration file")));
+            } catch (const ECfgFile& e) {
+                // Name and reason: more than the name and the fixed words.
+                QVERIFY2(e.Message().contains(file), qPrintable(e.Message()));
+                QVERIFY2(e.Message().size() > file.size() + 40, qPrintable(e.Message()));
+            }
+            // Never the defaults as if read, never a half-written file.
+            QCOMPARE(link.Settings().EdSysContact, QStringLiteral("Night shift"));
+            QCOMPARE(link.Settings().EdReadCommunity, QStringLiteral("ro"));
+            QVERIFY(!link.Settings().ReadFromCfgEnabled);
+        }
+        QCOMPARE(Contents(tooLarge), large);
+    }
+
+    void store_replacesTheWholeFileInOneStep()
+    {
+        // A second name for the old file still sees the old bytes: the file
+        // was replaced by a complete new one, not rewritten in place.
+        const QString file = dir.filePath(QStringLiteral("replaced.cfg"));
+        const QString oldName = dir.filePath(QStringLiteral("replaced-old.cfg"));
+        WriteFile(file, "[SNMP]\r\nContact=old\r\n");
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(oldName).constData()), 0);
+        TDModule link;
+        FillFields(link.Settings());
+        link.StoreConfiguration(file);
+        QCOMPARE(Contents(oldName), QByteArray("[SNMP]\r\nContact=old\r\n"));
+        TDModule reader;
+        reader.ReadConfiguration(file);
+        QCOMPARE(reader.Settings().EdSysContact, QStringLiteral("Night shift"));
+        QCOMPARE(reader.Settings().LBTrapAddresses.size(), 3);
     }
 
     void store_intoAnOtherFileKeepsItsEntriesAndLineEnds()

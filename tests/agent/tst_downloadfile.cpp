@@ -115,6 +115,11 @@ private Q_SLOTS:
                                                  << int(dfFormat);
         QTest::newRow("length above 210") << changed([](QByteArray& b) { b[At(3, 4)] = static_cast<char>(211); })
                                           << int(dfFormat);
+        // Addresses are not summed, so a changed address keeps the checksum.
+        QTest::newRow("last record reaches the end of the address space")
+            << changed([](QByteArray& b) { b.replace(At(4, 0), 4, QByteArray("\xA6\xFF\xFF\xFF", 4)); }) << int(dfNone);
+        QTest::newRow("record runs past the end of the address space")
+            << changed([](QByteArray& b) { b.replace(At(3, 0), 4, QByteArray("\x2F\xFF\xFF\xFF", 4)); }) << int(dfFormat);
         QTest::newRow("too many records") << good + QByteArray(TDownloadFile::MaxRecords * TDownloadFile::RecordSize, 0)
                                           << int(dfTooLarge);
     }
@@ -143,6 +148,7 @@ private Q_SLOTS:
         QTest::newRow("short key") << 3;
         QTest::newRow("long identifier") << 4;
         QTest::newRow("long version text") << 5;
+        QTest::newRow("image past the end of the address space") << 6;
     }
     void writer_refusesWhatNoFileCanHold()
     {
@@ -154,7 +160,8 @@ private Q_SLOTS:
         case 2: image.Kind = 3; break;
         case 3: image.Key.chop(1); break;
         case 4: image.Id += 'x'; break;
-        default: image.HardwareVersion = QByteArray(211, 'h'); break;
+        case 5: image.HardwareVersion = QByteArray(211, 'h'); break;
+        default: image.Address = 0xFFFFFFFFu - 8; break; // 10 bytes from here wrap
         }
         QVERIFY_THROWS_EXCEPTION(EDownloadImage, BuildDownloadFile(image));
     }

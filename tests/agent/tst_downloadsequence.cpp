@@ -5,7 +5,9 @@
 #include "DownloadSequence.h"
 #include "HexBin.h"
 #include "PseudoTerminal.h"
+#include "RecordingView.h"
 #include "SimAgent.h"
+#include "TCDFramer.h"
 #include "Timer.h"
 #include "VirtualClock.h"
 
@@ -18,64 +20,6 @@
 #include <QtEndian>
 
 namespace {
-
-// What the download dialog would show, as the sequence told it.
-class TRecordingView : public IDownloadView {
-public:
-    explicit TRecordingView(const TVirtualClock& clock) : FClock(clock) {}
-
-    void SetLamp(TLedBtnColor color) override { Lamps << color; }
-    void SetAction(const QString& text) override { Actions << text; }
-    void SetVersions(const QString& software, const QString& hardware) override
-    {
-        Software = software;
-        Hardware = hardware;
-    }
-    void SetProgress(int position, int maximum) override
-    {
-        Position = position;
-        Maximum = maximum;
-    }
-    void SetRestTime(const QString& text, bool visible) override
-    {
-        RestTime = text;
-        RestTimeVisible = visible;
-    }
-    void SetStatus(const QString& text) override { Statuses << text; }
-    bool Confirm(const QString& question) override
-    {
-        Questions << question;
-        return Answer;
-    }
-    void ShowError(const QString& text) override { Errors << text; }
-    void ShowInformation(const QString& text) override { Informations << text; }
-    void Trace(const QString& hexText) override { Traces << hexText; }
-    void Close() override
-    {
-        ++Closed;
-        ClosedAt = FClock.Now();
-    }
-
-    QList<TLedBtnColor> Lamps;
-    QStringList Actions;
-    QString Software;
-    QString Hardware;
-    int Position = -1;
-    int Maximum = -1;
-    QString RestTime;
-    bool RestTimeVisible = false;
-    QStringList Statuses;
-    QStringList Questions;
-    bool Answer = true;
-    QStringList Errors;
-    QStringList Informations;
-    QStringList Traces;
-    int Closed = 0;
-    QDateTime ClosedAt;
-
-private:
-    const TVirtualClock& FClock;
-};
 
 // A message the link sent, and when.
 struct TSent {
@@ -269,12 +213,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, ack);
         QFETCH(bool, dataFollows);
         TPseudoTerminal line;
-        if (serial) {
-            qputenv("ZENTREL_COM7", line.SlavePath().toLocal8Bit());
-            link->Settings().CBPort = 7;
-            link->OpenComPort();
-            QVERIFY(link->LinkOpen() && !link->UseIp());
-        }
+        if (serial)
+            OpenSerial(line);
         agentAnswers = false;
         download->Start(WriteFile(TestImage(100)));
         Run(20); // on a serial line the framer sends 10 ms after it was handed the frame
@@ -290,6 +230,25 @@ private Q_SLOTS:
         // command is tried again instead of the download hanging.
         Run(10000);
         QCOMPARE(view->Errors, QStringList{QStringLiteral("Timeout, download aborted.")});
+    }
+
+    void serialLine_answerBeforeTheBlockLeftDoesNotCount()
+    {
+        TPseudoTerminal line;
+        OpenSerial(line);
+        agentAnswers = false;
+        download->Start(WriteFile(TestImage(1000)));
+        Run(20);
+        link->HandleReceivedFrame(Hex("7E 01")); // announce
+        Run(20);
+        link->HandleReceivedFrame(Hex("7E 01")); // start
+        Run(TDownloadSequence::FirstBlockDelay + 1); // the first block is handed to the framer
+        QCOMPARE(download->CurrentRecord(), 3);
+        link->HandleReceivedFrame(Hex("7E 01")); // a late second answer to the start
+        QCOMPARE(download->CurrentRecord(), 3);
+        Run(link->APD().TxDelay()); // now it is on the line
+        link->HandleReceivedFrame(Hex("7E 01"));
+        QCOMPARE(download->CurrentRecord(), 4);
     }
 
     void lampClick_abortsDuringData()
@@ -393,6 +352,15 @@ private Q_SLOTS:
     }
 
 private:
+    // The link over the pseudo-terminal's line instead of UDP.
+    void OpenSerial(const TPseudoTerminal& line)
+    {
+        qputenv("ZENTREL_COM7", line.SlavePath().toLocal8Bit());
+        link->Settings().CBPort = 7;
+        link->OpenComPort();
+        QVERIFY(link->LinkOpen() && !link->UseIp());
+    }
+
     static QByteArray Address(quint32 address)
     {
         QByteArray bytes(4, '\0');

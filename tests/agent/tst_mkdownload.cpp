@@ -63,6 +63,8 @@ private Q_SLOTS:
         QTest::newRow("kind 3") << QStringList{QStringLiteral("--kind"), QStringLiteral("3")};
         QTest::newRow("short key") << QStringList{QStringLiteral("--scrambled"), QStringLiteral("--key"), QStringLiteral("abc")};
         QTest::newRow("bad address") << QStringList{QStringLiteral("--address"), QStringLiteral("0x100000000")};
+        QTest::newRow("image past the end of the address space")
+            << QStringList{QStringLiteral("--address"), QStringLiteral("0xFFFFFD00")};
         QTest::newRow("long version text") << QStringList{QStringLiteral("--software"), QString(211, QLatin1Char('s'))};
     }
     void refuses()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,30 @@ private Q_SLOTS:
         QCOMPARE(second.readAllStandardOutput(), QByteArray("raised previous\n"));
         QCOMPARE(ReadLine(first), QByteArray("raise request"));
         QCOMPARE(first.state(), QProcess::Running);
+    }
+
+    void floodOnTheInstanceSocket_isCutOffUnread_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("8 MB without a line end") << QByteArray(8 << 20, 'x');
+        QTest::newRow("the request's start, then more") << QByteArray("rai") + QByteArray(1 << 20, 's');
+    }
+    void floodOnTheInstanceSocket_isCutOffUnread()
+    {
+        QFETCH(QByteArray, message);
+        QProcess& first = Start(QStringLiteral("ZentrelPAC"));
+        QCOMPARE(ReadLine(first), QByteArray("first"));
+        QLocalSocket flood;
+        flood.connectToServer(dir.filePath(QStringLiteral("ZentrelPAC.instance")));
+        QVERIFY(flood.waitForConnected(10000));
+        flood.write(message);
+        QVERIFY(QTest::qWaitFor([&flood] { return flood.state() == QLocalSocket::UnconnectedState; }, 10000));
+        QCOMPARE(first.state(), QProcess::Running);
+        // A proper request still gets through, and is the first one reported.
+        QProcess& second = Start(QStringLiteral("ZentrelPAC"));
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.readAllStandardOutput(), QByteArray("raised previous\n"));
+        QCOMPARE(ReadLine(first), QByteArray("raise request"));
     }
 
     void copyUnderAnotherName_isNotBlocked()

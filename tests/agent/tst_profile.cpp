@@ -60,6 +60,7 @@ private Q_SLOTS:
         row("Latin-1 file", "[SNMP]\nLocation=Z\xFCrich\n", "SNMP", "Location", QStringLiteral("Zürich"));
         row("UTF-8 with byte order mark", "\xEF\xBB\xBF[A]\nk=\xC3\xA9\n", "A", "k", QStringLiteral("é"));
         row("empty file", "", "A", "k", std::nullopt);
+        row("CRs before a line end", "[A]\nk=v\r\r\n\nj=w\n", "A", "k", QStringLiteral("v"));
     }
     void value()
     {
@@ -93,6 +94,9 @@ private Q_SLOTS:
             "[SNMP]\r\nContact=a  [Evil] b\r\n");
         row("Latin-1 file stays Latin-1", "[A]\nk=\xFC\n", "A", "j", QStringLiteral("é"), "[A]\nk=\xFC\nj=\xE9\n");
         row("UTF-8 file stays UTF-8", "[A]\nk=\xC3\xBC\n", "A", "j", QStringLiteral("é"), "[A]\nk=\xC3\xBC\nj=\xC3\xA9\n");
+        row("mixed line ends: the file's first one is kept, stray CRs go",
+            "\n[Traps]\r\nTrapAddr1=.0.7\r\r\n\nSendTraps=1\r\n", "Traps", "SendTraps", QStringLiteral("0"),
+            "\n[Traps]\nTrapAddr1=.0.7\n\nSendTraps=0\n");
         row("byte order mark kept", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", QStringLiteral("2"), "\xEF\xBB\xBF[A]\nk=2\n");
     }
     void setValue()
@@ -120,10 +124,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         TProfile ini;
         ini.IniFileName = dir.filePath(QStringLiteral("new.cfg"));
+        QVERIFY(ini.Load()); // no file: no entries
         ini.Category = QStringLiteral("SNMP");
         ini.KeyName = QStringLiteral("Name");
         ini.DefaultValue = QStringLiteral("Name");
-        QVERIFY(ini.Execute()); // no file: the default
+        QVERIFY(ini.Execute());
         QCOMPARE(ini.DataString, QStringLiteral("Name"));
         ini.DefaultValue.clear();
         QVERIFY(!ini.Execute());
@@ -134,9 +139,22 @@ private Q_SLOTS:
         ini.DataString = QString(300, QLatin1Char('n'));
         QVERIFY(ini.Execute());
         QVERIFY(!ini.Error);
-        ini.Action = paRead;
+        ini.KeyName = QStringLiteral("Contact");
+        ini.DataString = QStringLiteral("Night shift");
         QVERIFY(ini.Execute());
-        QCOMPARE(ini.DataString, QString(TProfile::MaxValueLength, QLatin1Char('n'))); // read as far as 255
+        QVERIFY(!QFile::exists(ini.IniFileName)); // nothing written before Save
+        QVERIFY(ini.Save());
+
+        TProfile reader;
+        reader.IniFileName = ini.IniFileName;
+        QVERIFY(reader.Load());
+        reader.Category = QStringLiteral("snmp");
+        reader.KeyName = QStringLiteral("Name");
+        QVERIFY(reader.Execute());
+        QCOMPARE(reader.DataString, QString(TProfile::MaxValueLength, QLatin1Char('n'))); // read as far as 255
+        reader.KeyName = QStringLiteral("Contact");
+        QVERIFY(reader.Execute());
+        QCOMPARE(reader.DataString, QStringLiteral("Night shift"));
     }
 
     void execute_refusesWhatCannotBeAnEntry_data()
@@ -160,6 +178,7 @@ private Q_SLOTS:
         for (const TProfileAction action : {paRead, paWrite}) {
             TProfile ini;
             ini.IniFileName = file.isEmpty() ? file : dir.filePath(file);
+            QCOMPARE(ini.Load(), !file.isEmpty());
             ini.Category = section;
             ini.KeyName = key;
             ini.DefaultValue = QStringLiteral("default");
@@ -171,16 +190,18 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).isEmpty());
     }
 
-    void execute_writeFailureIsReportedAndLeavesTheFile_data()
+    void loadOrSaveFailure_isReportedAndLeavesTheFile_data()
     {
         QTest::addColumn<QString>("problem");
-        QTest::newRow("folder missing") << QStringLiteral("missing/x.cfg");
-        QTest::newRow("name is a folder") << QStringLiteral("folder");
-        QTest::newRow("file too large") << QStringLiteral("large.cfg");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("folder missing") << QStringLiteral("missing/x.cfg") << true;
+        QTest::newRow("name is a folder") << QStringLiteral("folder") << false;
+        QTest::newRow("file too large") << QStringLiteral("large.cfg") << false;
     }
-    void execute_writeFailureIsReportedAndLeavesTheFile()
+    void loadOrSaveFailure_isReportedAndLeavesTheFile()
     {
         QFETCH(QString, problem);
+        QFETCH(bool, loads);
         QTemporaryDir dir;
         QDir(dir.path()).mkdir(QStringLiteral("folder"));
         QFile large(dir.filePath(QStringLiteral("large.cfg")));
@@ -189,11 +210,15 @@ private Q_SLOTS:
         large.close();
         TProfile ini;
         ini.IniFileName = dir.filePath(problem);
-        ini.Category = QStringLiteral("A");
-        ini.KeyName = QStringLiteral("k");
-        ini.Action = paWrite;
-        QVERIFY(!ini.Execute());
-        QVERIFY(ini.Error);
+        QCOMPARE(ini.Load(), loads);
+        if (loads) {
+            ini.Category = QStringLiteral("A");
+            ini.KeyName = QStringLiteral("k");
+            ini.Action = paWrite;
+            QVERIFY(ini.Execute());
+            QVERIFY(!ini.Save());
+        }
+        QVERIFY(!ini.ErrorText.isEmpty());
         QCOMPARE(QFileInfo(large).size(), TProfile::MaxFileSize + 1);
     }
 };

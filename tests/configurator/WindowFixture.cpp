@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <algorithm>
+
 namespace {
 
 quint16 FreeUdpPort()
@@ -84,23 +86,8 @@ void TWindowFixture::CreateWindow()
 {
     const TVerInfoRes version(QStringLiteral(":/version/ZentrelPAC.ver"));
     FWindow = std::make_unique<TFormMain>(version);
-    TDialogs& dialogs = FWindow->Dialogs;
-    dialogs.Error = [this](const QString& text) { Errors << text; };
-    dialogs.Information = [this](const QString& text) { Informations << text; };
-    dialogs.Confirm = [this](const QString& text) {
-        Questions << text;
-        return ConfirmAnswer;
-    };
-    dialogs.OpenFile = [this](const QString& title, const QString&, const QString& initial) {
-        FileDialogTitles << title;
-        OfferedFiles << initial;
-        return FileToOpen;
-    };
-    dialogs.SaveFile = [this](const QString& title, const QString&, const QString& initial) {
-        FileDialogTitles << title;
-        OfferedFiles << initial;
-        return FileToSave;
-    };
+    AnswerBoxes(FWindow->Dialogs);
+    AnswerBoxes(FWindow->FormDL()->Dialogs);
     TAgentUdp& udp = Link().IpNet();
     udp.LocalPort = FPort;
     udp.RemotePort = FPort;
@@ -111,6 +98,28 @@ void TWindowFixture::CreateWindow()
     };
     FWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+}
+
+void TWindowFixture::AnswerBoxes(TDialogs& dialogs)
+{
+    dialogs.Error = [this](const QString& text) { Errors << text; };
+    dialogs.Information = [this](const QString& text) { Informations << text; };
+    dialogs.Confirm = [this](const QString& text) {
+        Questions << text;
+        return ConfirmAnswer;
+    };
+    dialogs.OpenFile = [this](const QString& title, const QString& filter, const QString& initial) {
+        FileDialogFilters << filter;
+        FileDialogTitles << title;
+        OfferedFiles << initial;
+        return FileToOpen;
+    };
+    dialogs.SaveFile = [this](const QString& title, const QString& filter, const QString& initial) {
+        FileDialogFilters << filter;
+        FileDialogTitles << title;
+        OfferedFiles << initial;
+        return FileToSave;
+    };
 }
 
 void TWindowFixture::Start()
@@ -163,7 +172,12 @@ void TWindowFixture::Type(const char* name, const QString& text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    // Keys carry ASCII only; other text comes in as the operator pastes it.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        QTest::keyClicks(edit, text);
+    else
+        edit->insert(text);
 }
 
 void TWindowFixture::Type(std::initializer_list<std::pair<const char*, const char*>> fieldsAndTexts)

@@ -44,7 +44,8 @@ public:
     QLineEdit* Edit(const char* name);
     void Click(const char* name);
     void Trigger(const char* actionName);
-    // Replaces the field's text as the operator would.
+    // Replaces the field's text as the operator would: typed, or pasted
+    // when it holds more than ASCII.
     void Type(const char* name, const QString& text);
     void Type(std::initializer_list<std::pair<const char*, const char*>> fieldsAndTexts);
     // Shows the page through its menu entry and reads it from the agent.
@@ -72,9 +73,12 @@ public:
     QString FileToOpen;
     QString FileToSave;
     QStringList FileDialogTitles;
+    QStringList FileDialogFilters;
     QStringList OfferedFiles; // the names the file dialogs proposed
 
 private:
+    // The window's boxes and file dialogs answered by the test.
+    void AnswerBoxes(TDialogs& dialogs);
     void AnswerDatagrams();
     // Nothing waits for the agent and every answer has reached the link.
     bool Quiet() const;

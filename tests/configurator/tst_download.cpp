@@ -7,12 +7,15 @@
 #include "Timer.h"
 #include "WindowFixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -128,7 +131,7 @@ private Q_SLOTS:
     {
         f->Agent->Download.Options.SilentAt = QStringLiteral("announce");
         QStringList queuedAtError;
-        f->Window().Dialogs.Error = [&](const QString& text) {
+        f->Window().FormDL()->Dialogs.Error = [&](const QString& text) {
             f->Errors << text;
             queuedAtError = f->Link().SendQueue().Lines();
         };
@@ -167,6 +170,80 @@ private Q_SLOTS:
         QCOMPARE(f->Link().SendQueue().Lines(), QStringList{QStringLiteral("DA")});
         QVERIFY(f->Drain());
         QVERIFY(!f->Agent->Download.Finished());
+    }
+
+    void escOrCloseAtEachStep_abortsAsTheLampDoes_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("esc");
+        const std::pair<const char*, TDownloadSequence::TStep> steps[] = {{"file check", TDownloadSequence::stIdle},
+                                                                          {"announce", TDownloadSequence::stAnnounce},
+                                                                          {"start", TDownloadSequence::stStart},
+                                                                          {"data", TDownloadSequence::stData}};
+        for (const auto& [name, step] : steps) {
+            QTest::addRow("Esc at %s", name) << int(step) << true;
+            QTest::addRow("window closed at %s", name) << int(step) << false;
+        }
+    }
+    void escOrCloseAtEachStep_abortsAsTheLampDoes()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, esc);
+        // A silent agent keeps the download in the step.
+        if (step == TDownloadSequence::stAnnounce)
+            f->Agent->Download.Options.SilentAt = QStringLiteral("announce");
+        if (step == TDownloadSequence::stStart)
+            f->Agent->Download.Options.SilentAt = QStringLiteral("start");
+        StartDownload(Download(1, false, 40));
+        TFormDL& dialog = *f->Window().FormDL();
+        QTRY_COMPARE(f->Agent->Download.Aborts(), 1); // sent before the file was chosen
+        const int abortsBefore = 1;
+        while (dialog.Sequence().Step() != step)
+            QVERIFY(f->StepMillisecond());
+        if (step == TDownloadSequence::stData)
+            QVERIFY(f->StepMillisecond());
+        if (esc)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            QVERIFY(dialog.close());
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(!dialog.Sequence().Running());
+        QCOMPARE(f->Link().SendQueue().Lines(), QStringList{QStringLiteral("DA")});
+        QVERIFY(f->Link().PollTimer().Enabled());
+        QVERIFY(f->Drain());
+        QCOMPARE(f->Agent->Download.Aborts(), abortsBefore + 1);
+        // Nothing more of the download goes out, and no late box appears.
+        const int blocks = f->Agent->Download.DataBlocks();
+        f->Clock.Advance(15000);
+        QVERIFY(f->Drain());
+        QCOMPARE(f->Agent->Download.DataBlocks(), blocks);
+        QCOMPARE(f->Errors, QStringList());
+        QCOMPARE(f->Informations, QStringList());
+    }
+
+    void dialog_isCentredOnTheScreen()
+    {
+        f->Window().move(0, 0);
+        StartDownload(Download(1, false));
+        const TFormDL& dialog = *f->Window().FormDL();
+        const QPoint offset = dialog.frameGeometry().center() - dialog.screen()->availableGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void boxes_openOverTheDownloadDialog()
+    {
+        // A dialog of its own: the window's has its boxes answered by the test.
+        TFormDL own(f->Link(), *f->Window().FormDebug(), &f->Window());
+        own.show();
+        QWidget* parent = nullptr;
+        QTimer::singleShot(0, &own, [&parent] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                parent = box->parentWidget();
+                box->close();
+            }
+        });
+        own.Dialogs.Error(QStringLiteral("Timeout, download aborted."));
+        QCOMPARE(parent, &own);
     }
 
     void closingTheWindowDuringADownload_endsCleanly()

@@ -1,3 +1,4 @@
+#include "AgentCommands.h"
 #include "FieldChecks.h"
 
 #include <QTest>
@@ -35,6 +36,10 @@ private Q_SLOTS:
         row("date", "2031-12-", false);
         row("date", "20310-1-1", false);
         row("date", "0-1-1", false);
+        row("date", "25-03-09", false); // would set the year 0025
+        row("date", "999-01-01", false);
+        row("date", "1000-01-01", true);
+        row("date", "9999-12-31", true);
         row("date", "2031/12/31", false);
         row("time", "7:5:0", true);
         row("time", "23:59:59", true);
@@ -54,6 +59,8 @@ private Q_SLOTS:
         row("ttl", "255", true);
         row("ttl", "0", false);
         row("ttl", "300", false);
+        row("latin1", "Z\xFCrich", true);
+        row("latin1", "", true);
     }
     void checks()
     {
@@ -64,9 +71,24 @@ private Q_SLOTS:
         const std::map<QString, bool (*)(const QString&)> checks{
             {QStringLiteral("ip"), CheckIpAddress}, {QStringLiteral("date"), CheckDate},
             {QStringLiteral("time"), CheckTime},    {QStringLiteral("tos"), CheckTypeOfService},
-            {QStringLiteral("ttl"), CheckTimeToLive},
+            {QStringLiteral("ttl"), CheckTimeToLive}, {QStringLiteral("latin1"), AgentCommands::FitsLatin1},
         };
         QCOMPARE(checks.at(kind)(text), valid);
+    }
+
+    void latin1_refusesWhatItCannotHold_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("euro sign") << QStringLiteral("5 \u20AC");
+        QTest::newRow("Greek") << QStringLiteral("\u03B1\u03B2");
+        QTest::newRow("outside the BMP") << QString::fromUtf8("rack \xF0\x9F\x94\xA5");
+    }
+    void latin1_refusesWhatItCannotHold()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!AgentCommands::FitsLatin1(text));
+        // Never sent with '?' in place of what it cannot hold.
+        QVERIFY_THROWS_EXCEPTION(EAgentCommand, AgentCommands::Text(text, AgentCommands::ShortTextLimit));
     }
 };
 

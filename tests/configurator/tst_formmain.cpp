@@ -1,4 +1,5 @@
 #include "AboutDlg.h"
+#include "AgentCommands.h"
 #include "ClockPage.h"
 #include "CommandQueue.h"
 #include "DModule.h"
@@ -159,6 +160,11 @@ private Q_SLOTS:
         QTest::newRow("trap address") << "EdTrapAddress" << "1.2.3.4.5" << "10.0.0.1" << "SBStoreTrap" << "" << "";
         QTest::newRow("authentication") << "EdAuthIpAddress" << "1.2.3." << "10.0.0.2" << "SBTrapsOk" << "" << "";
         QTest::newRow("date") << "EdDate" << "2005-2-29" << "2004-2-29" << "SBSetClock" << "" << "";
+        QTest::newRow("date with a two-digit year") << "EdDate" << "25-03-09" << "2025-03-09" << "SBSetClock" << "" << "";
+        QTest::newRow("date before the year 1000") << "EdDate" << "999-01-01" << "1999-01-01" << "SBSetClock" << "" << "";
+        QTest::newRow("sysContact beyond Latin-1") << "EdSysContact" << "5 \u20AC" << "5 EUR" << "SBSnmpOk" << "" << "";
+        QTest::newRow("community beyond Latin-1") << "EdWriteCommunity" << "\u03B1\u03B2" << "ab" << "SBCommunityOk" << ""
+                                                  << "";
         // The first date shown, 2000-00-00, is no date.
         QTest::newRow("time") << "EdTime" << "24:00:00" << "7:5:0" << "SBSetClock" << "EdDate" << "-3-1";
     }
@@ -182,6 +188,24 @@ private Q_SLOTS:
         f.Type(qPrintable(field), good);
         QVERIFY(!Red(edit));
         QVERIFY(store->isEnabled());
+    }
+
+    void textBeyondLatin1_isRefusedWithAMessage()
+    {
+        TWindowFixture f;
+        f.CreateWindow();
+        f.Type("EdSysLocation", QStringLiteral("Z\u00FCrich \u2013 Hall 2"));
+        QCOMPARE(f.Find<QLabel>("StatusPanel1")->text(), AgentCommands::Latin1Failure());
+        QVERIFY(!f.Find<QToolButton>("SBSnmpOk")->isEnabled());
+        // A ZIZ description is stored on its own: refused with a box, nothing queued.
+        auto* list = f.Find<QTableWidget>("LVZiz");
+        list->selectRow(5);
+        const QString before = list->item(5, 4)->text();
+        f.Type("EdIfDescription", QStringLiteral("Link \u2192 roof"));
+        f.Click("SBZizOk");
+        QCOMPARE(f.Errors, QStringList{AgentCommands::Latin1Failure()});
+        QVERIFY(f.Link().SendQueue().IsEmpty());
+        QCOMPARE(list->item(5, 4)->text(), before);
     }
 
     void storeButton_staysDisabledWhileAnotherFieldOfItsPageFails()

@@ -307,6 +307,8 @@ private Q_SLOTS:
         f.Trigger("ReadConfiguration1");
         QCOMPARE(f.FileDialogTitles,
                  QStringList({QStringLiteral("Save configuration to ..."), QStringLiteral("Open configuration file")}));
+        QCOMPARE(f.FileDialogFilters, QStringList({QStringLiteral("Config (*.cfg);;All files (*)"),
+                                                   QStringLiteral("Config (*.cfg);;Download files (*.td?);;All files (*)")}));
         const std::pair<const char*, QString TAgentSettings::*> edits[] = {
             {"EdMyIpAddress", &TAgentSettings::EdMyIpAddress},
             {"EdMySubnetMask", &TAgentSettings::EdMySubnetMask},

@@ -3,6 +3,8 @@
 #include "AgentCipher.h"
 #include "TimeSource.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint8 AgentKeyType = 0x81;
@@ -68,7 +70,25 @@ QByteArray TSimAgent::Answer(const QByteArray& received)
     if (message.isEmpty())
         return {};
     const QByteArray answer = AnswerMessage(message);
-    return answer.isEmpty() ? QByteArray() : AgentCipher::Encipher(answer, AgentKeyType, State.DeviceType);
+    const QDateTime now = TTimeSource::Current().Now();
+    for (const TSimLateAnswer& late : Download.TakeLateAnswers())
+        FLate << std::pair{now.addMSecs(late.DelayMs), Encipher(late.Message)};
+    std::stable_sort(FLate.begin(), FLate.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return answer.isEmpty() ? QByteArray() : Encipher(answer);
+}
+
+QByteArray TSimAgent::Encipher(const QByteArray& answer) const
+{
+    return AgentCipher::Encipher(answer, AgentKeyType, State.DeviceType);
+}
+
+QList<QByteArray> TSimAgent::TakeDueAnswers()
+{
+    QList<QByteArray> due;
+    const QDateTime now = TTimeSource::Current().Now();
+    while (!FLate.isEmpty() && FLate.first().first <= now)
+        due << FLate.takeFirst().second;
+    return due;
 }
 
 QByteArray TSimAgent::AnswerMessage(const QByteArray& message)

@@ -55,6 +55,9 @@ public:
     // The enciphered answer to one received message (enciphered or plain);
     // empty when the agent stays silent.
     QByteArray Answer(const QByteArray& received);
+    // Enciphered answers decided earlier whose time has come, in order.
+    QList<QByteArray> TakeDueAnswers();
+    bool LateAnswersWait() const { return !FLate.isEmpty(); }
     // The plain answer to one agent message.
     QByteArray AnswerMessage(const QByteArray& message);
 
@@ -72,6 +75,9 @@ private:
     QByteArray ConnectionStates() const;
     void Reboot();
 
+    QByteArray Encipher(const QByteArray& answer) const;
+
+    QList<std::pair<QDateTime, QByteArray>> FLate; // due time, enciphered answer
     qint64 FClockOffsetMs = 0;
     QDateTime FRebootEnd;
     int FRequests = 0;

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <utility>
+
 namespace {
 
 constexpr quint32 MaxImage = 16 * 1024 * 1024;
@@ -53,8 +55,14 @@ void TSimDownload::Reset()
     FStage = stIdle;
     FId.clear();
     FImage.clear();
+    FLastBlock.clear();
     FDataMessages = 0;
     FRestart = false;
+}
+
+QList<TSimLateAnswer> TSimDownload::TakeLateAnswers()
+{
+    return std::exchange(FLate, {});
 }
 
 QByteArray TSimDownload::Ack() const
@@ -90,6 +98,7 @@ QByteArray TSimDownload::Answer(const QByteArray& message)
     case 0xD1:
         return Finish(command == 0xD1);
     case 0xDA:
+        ++FAborts;
         Reset();
         return Ack();
     default: // DE: the agent restarts and does not answer
@@ -123,7 +132,8 @@ QByteArray TSimDownload::Data(const QByteArray& message, bool modeB)
         return Answer7E(0x98);
     if (modeB != FModeB || message.size() < 8 || message.mid(1, 3) != FId)
         return Answer7E(0x84);
-    if (Options.BusyEvery > 0 && ++FDataMessages % Options.BusyEvery == 0)
+    ++FDataMessages;
+    if (Options.BusyEvery > 0 && FDataMessages % Options.BusyEvery == 0)
         return Answer7E(0x02);
     const quint32 address = Address(message, 4);
     const QByteArray data = message.mid(8);
@@ -131,6 +141,14 @@ QByteArray TSimDownload::Data(const QByteArray& message, bool modeB)
         return Answer7E(0x10);
     FImage.replace(static_cast<qsizetype>(address - FStart), data.size(), data);
     ++FDataBlocks;
+    const bool again = message == FLastBlock;
+    FLastBlock = message;
+    if (FDataMessages == Options.LateBlock) {
+        FLate << TSimLateAnswer{Ack(), LateMs};
+        return {};
+    }
+    if (again && Options.AckResentTwice)
+        FLate << TSimLateAnswer{Ack(), SecondAckMs};
     return Ack();
 }
 
@@ -143,6 +161,7 @@ QByteArray TSimDownload::Finish(bool modeB)
     if (!WriteImage())
         return Answer7E(0x11);
     FFinished = true;
+    FInstalled = FImage;
     FStage = stIdle;
     return Ack();
 }

@@ -2,6 +2,7 @@
 
 #include "SimAgent.h"
 #include "TimeSource.h"
+#include "Timer.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -15,6 +16,31 @@ constexpr int MaxFramePayload = 254;
 
 } // namespace
 
+TSimLateSender::TSimLateSender(TSimAgent& agent, std::function<void(const QByteArray& answer)> send)
+    : FAgent(agent), FSend(std::move(send)), FTimer(std::make_unique<TTimer>())
+{
+    FTimer->SetEnabled(false);
+    FTimer->SetInterval(1);
+    FTimer->SetOnTimer([this] {
+        for (const QByteArray& answer : FAgent.TakeDueAnswers())
+            FSend(answer);
+        FTimer->SetEnabled(FAgent.LateAnswersWait());
+    });
+}
+
+TSimLateSender::~TSimLateSender() = default;
+
+void TSimLateSender::Watch()
+{
+    if (FAgent.LateAnswersWait() && !FTimer->Enabled())
+        FTimer->SetEnabled(true);
+}
+
+TSimSerialLine::TSimSerialLine(TSimAgent& agent)
+    : FAgent(agent), FLate(agent, [this](const QByteArray& answer) { Send(answer); })
+{
+}
+
 void TSimSerialLine::Feed(const QByteArray& bytes)
 {
     const QDateTime now = TTimeSource::Current().Now();
@@ -25,24 +51,29 @@ void TSimSerialLine::Feed(const QByteArray& bytes)
     for (const char byte : bytes) {
         if (FReceiver.Feed(static_cast<quint8>(byte)) != frComplete)
             continue;
-        const QByteArray answer = FAgent.Answer(FReceiver.TakePayload());
-        if (answer.size() > MaxFramePayload)
-            std::fprintf(stderr, "answer of %lld bytes does not fit a frame; not sent\n",
-                         static_cast<long long>(answer.size()));
-        else if (!answer.isEmpty() && Write)
-            Write(BuildFrame(f68LLLL68LL_BS16, answer));
+        Send(FAgent.Answer(FReceiver.TakePayload()));
+        FLate.Watch();
     }
 }
 
+void TSimSerialLine::Send(const QByteArray& answer)
+{
+    if (answer.size() > MaxFramePayload)
+        std::fprintf(stderr, "answer of %lld bytes does not fit a frame; not sent\n", static_cast<long long>(answer.size()));
+    else if (!answer.isEmpty() && Write)
+        Write(BuildFrame(f68LLLL68LL_BS16, answer));
+}
+
 TSimUdpLine::TSimUdpLine(TSimAgent& agent, QObject* parent)
-    : QObject(parent), FAgent(agent), FSocket(new QUdpSocket(this))
+    : QObject(parent), FAgent(agent), FSocket(new QUdpSocket(this)),
+      FLate(agent, [this](const QByteArray& answer) { FSocket->writeDatagram(answer, FPeer, FPeerPort); })
 {
     connect(FSocket, &QUdpSocket::readyRead, this, &TSimUdpLine::ReadDatagrams);
 }
 
 bool TSimUdpLine::Bind(const QHostAddress& address, quint16 port)
 {
-    return FSocket->bind(address, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
+    return FSocket->bind(address, port, QUdpSocket::DontShareAddress);
 }
 
 QString TSimUdpLine::ErrorText() const
@@ -54,8 +85,11 @@ void TSimUdpLine::ReadDatagrams()
 {
     while (FSocket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = FSocket->receiveDatagram();
+        FPeer = datagram.senderAddress();
+        FPeerPort = static_cast<quint16>(datagram.senderPort());
         const QByteArray answer = FAgent.Answer(datagram.data());
         if (!answer.isEmpty())
-            FSocket->writeDatagram(answer, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+            FSocket->writeDatagram(answer, FPeer, FPeerPort);
+        FLate.Watch();
     }
 }

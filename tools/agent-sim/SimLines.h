@@ -8,21 +8,40 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class QUdpSocket;
 class TSimAgent;
+class TTimer;
+
+// Hands the agent's late answers to a line when their time comes.
+class TSimLateSender {
+public:
+    TSimLateSender(TSimAgent& agent, std::function<void(const QByteArray& answer)> send);
+    ~TSimLateSender();
+    // After every answer: watches for late ones.
+    void Watch();
+
+private:
+    TSimAgent& FAgent;
+    std::function<void(const QByteArray& answer)> FSend;
+    std::unique_ptr<TTimer> FTimer;
+};
 
 // The simulated agent on a serial line: type 0 frames both ways. Bytes come
 // in through Feed; framed answers leave through Write.
 class TSimSerialLine {
 public:
-    explicit TSimSerialLine(TSimAgent& agent) : FAgent(agent) {}
+    explicit TSimSerialLine(TSimAgent& agent);
 
     void Feed(const QByteArray& bytes);
     std::function<void(const QByteArray& bytes)> Write;
 
 private:
+    void Send(const QByteArray& answer);
+
     TSimAgent& FAgent;
+    TSimLateSender FLate;
     TFrameReceiver FReceiver;
     QDateTime FLastByte;
 };
@@ -33,7 +52,8 @@ class TSimUdpLine : public QObject {
 public:
     TSimUdpLine(TSimAgent& agent, QObject* parent = nullptr);
 
-    // Shares the port with the configurator on the same machine.
+    // Not shared: the configurator on the same machine listens on another
+    // loopback address.
     bool Bind(const QHostAddress& address, quint16 port);
     QString ErrorText() const;
 
@@ -42,4 +62,7 @@ private:
 
     TSimAgent& FAgent;
     QUdpSocket* FSocket;
+    QHostAddress FPeer; // the sender of the last datagram: late answers go there
+    quint16 FPeerPort = 0;
+    TSimLateSender FLate;
 };

@@ -107,6 +107,8 @@ int main(int argc, char** argv)
     const auto refuseAt = option("refuse-at", "Step that is refused: announce, start, data or finish.", "step", "start");
     const auto silentAt = option("silent-at", "Fall silent from this download step on.", "step");
     const auto ack00 = option("ack-00", "Acknowledge downloads with 7E 00 instead of 7E 01.");
+    const auto ackTwice = option("ack-resent-twice", "Acknowledge every data block that comes again twice.");
+    const auto lateBlock = option("late-block", "Answer the k-th data block only after the configurator's time-out.", "k", "0");
     parser.process(app);
 
     TSimAgent agent;
@@ -123,6 +125,8 @@ int main(int argc, char** argv)
     download.RefuseAt = parser.value(refuseAt);
     download.SilentAt = parser.value(silentAt);
     download.AckWith00 = parser.isSet(ack00);
+    download.AckResentTwice = parser.isSet(ackTwice);
+    download.LateBlock = parser.value(lateBlock).toInt();
 
     TSimSerialLine line(agent);
     TSerialPort serialPort;
