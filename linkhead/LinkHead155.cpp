@@ -151,8 +151,23 @@ void T155LinkHeadState::Poll()
     const TMessageCycle* current = LinkHead().GetCycle();
     if (current && current->GetActive() && LinkHead().GetUpdateInterval() != 0)
         return;
+    // A head found again by a status reply has not told its serial number,
+    // and the connection's own identity poll goes out only on an idle line.
+    if (!FIdentityTold)
+        AskIdentity();
     TMessageCycle& cycle = NewCycle(2, 400);
     AddStatusSteps(cycle);
+    cycle.SetActive(true);
+}
+
+void T155LinkHeadState::AskIdentity()
+{
+    TMessageCycle& cycle = NewCycle(2, 400);
+    Step(cycle, "04", "84");
+    cycle.onSuccess = [state = weak_from_this()](TMessageCycle&) {
+        if (const auto self = state.lock())
+            self->FIdentityTold = true;
+    };
     cycle.SetActive(true);
 }
 

@@ -21,7 +21,8 @@ public:
     // have no cable test.
     bool IsAllowed(const TStatusType& requested) override;
     void CreateInterpreter() override;
-    // Skipped while a cycle runs and the update timer will try again.
+    // Skipped while a cycle runs and the update timer will try again. Asks
+    // for the identity first until the head has told it to this state.
     void Poll() override;
 
     // Reads the input power bounds (0E).
@@ -35,6 +36,8 @@ public:
 private:
     // Behind the running cycle, or in place of the idle one; made current.
     TMessageCycle& NewCycle(int retries, int timeOutMs);
+    // Reads the identity with the serial number (04).
+    void AskIdentity();
     // The status steps end every command and every poll.
     static void AddStatusSteps(TMessageCycle& cycle);
     // Far-side loopback on or off: the far side answers "changing" first.
@@ -42,4 +45,6 @@ private:
     static void AddRemoteOff(TMessageCycle& cycle);
     void StartCommand(TMessageCycle& cycle);
     bool HasOldFirmware();
+
+    bool FIdentityTold = false;
 };

@@ -46,7 +46,8 @@ private Q_SLOTS:
         QCOMPARE(line.trace.mid(0, 6), QStringList({QStringLiteral("@0 0E"), QStringLiteral("@10 event 13"),
                                                     QStringLiteral("@10 09"), QStringLiteral("@20 0A"),
                                                     QStringLiteral("@30 0B"), QStringLiteral("@40 event 16 17 18")}));
-        QCOMPARE(line.Requests(), Hex({"0E", "09", "0A", "0B"}));
+        // The poll asks for the serial number first: the head has not told it.
+        QCOMPARE(line.Requests(), Hex({"0E", "09", "0A", "0B", "04"}));
         QCOMPARE(Missing(line.head, {QStringLiteral("firmware=  SIM155 V4.20.1"), QStringLiteral("flash=R07"),
                                      QStringLiteral("auxText=SIM-A"), QStringLiteral("temperature=35"),
                                      QStringLiteral("loopback=Data Passthrough"), QStringLiteral("power=150")}),
@@ -66,9 +67,29 @@ private Q_SLOTS:
                                                     QStringLiteral("@800 0E"), QStringLiteral("@1200 09"),
                                                     QStringLiteral("@1210 0A"), QStringLiteral("@1220 0B")}));
         QCOMPARE(line.TraceFrom(1230).mid(0, 2),
-                 QStringList({QStringLiteral("@1230 event 16 17 18"), QStringLiteral("@2000 0D")}));
-        QCOMPARE(line.Requests(), Hex({"0E", "0E", "0E", "09", "0A", "0B"}));
+                 QStringList({QStringLiteral("@1230 event 16 17 18"), QStringLiteral("@2000 04")}));
+        QCOMPARE(line.Requests(), Hex({"0E", "0E", "0E", "09", "0A", "0B", "04"}));
         QVERIFY(line.Connection().GetOpen());
+    }
+
+    void serialNumberUntold_askedAgainAtTheNextPoll_untilTold()
+    {
+        THeadOnLine line(clock, {});
+        int identityAsked = 0;
+        line.answer = [&](const TCommBytes& request) {
+            const bool identity = request == Bytes(QStringLiteral("04"));
+            identityAsked += identity ? 1 : 0;
+            // The probe is answered, as a head found again by a status reply
+            // would not be told; the first identity cycle's three tries are not.
+            return identity && identityAsked > 1 && identityAsked <= 4 ? TCommBytes() : line.simulated.Answer(request);
+        };
+        line.Find();
+        line.head.SetUpdateInterval(1000);
+        line.Run(6000);
+        QVERIFY2(identityAsked == 5, qPrintable(line.trace.join(QLatin1Char(' '))));
+        QVERIFY2(line.head.GetSerialNumberStatus().GetText().startsWith(QLatin1String("SIM-0001")),
+                 qPrintable(Describe(line.head).join(QLatin1Char(' '))));
+        QVERIFY(!line.Requests(4000).contains(QStringLiteral("04")));
     }
 
     void pollWhileIdle_runsTheStatusSteps_andAnnouncesOnce()
