@@ -153,6 +153,30 @@ private Q_SLOTS:
         QCOMPARE(head.GetDeviceClass().GetValue(), 2); // only a found device changes it
     }
 
+    void closedLine_makesTheSignalsUnknown_aLossKeepsThem_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("signal"); // free-space receive afterwards
+        QTest::newRow("lost") << int(ceDeviceLost) << int(TSignalStatus::DataSignal);
+        QTest::newRow("closed") << int(ceClosed) << int(TSignalStatus::UnknownSignal);
+    }
+    void closedLine_makesTheSignalsUnknown_aLossKeepsThem()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, signal);
+        TLinkHead head;
+        Found(head, 1, 2);
+        Feed(head, "03 50");
+        auto log = std::make_shared<TEventLog>();
+        head.AddLinkHeadListener(log);
+        head.ConnectionEvent(TConnectionEvent(nullptr, quint8(kind)));
+        QCOMPARE(head.GetFreeSpaceReceive().GetValue(), signal);
+        QCOMPARE(head.GetFiberReceive().GetValue(), signal);
+        QCOMPARE(head.GetInputPower().GetInteger(), 0x50);
+        QVERIFY(!head.GetCycle()->GetActive());
+        QVERIFY(log->events.isEmpty()); // nothing was received: no announcement for the loggers
+    }
+
     void sameClassAgain_bringsFreshStatuses_andFreesTheRunningCycle()
     {
         TLinkHead head;
