@@ -175,7 +175,7 @@ void TLinkHeadPresenter::Publish()
 
 void TLinkHeadPresenter::ConnectionEvent(const TConnectionEvent& event)
 {
-    if (event.Kind != ceDeviceFound && event.Kind != ceDeviceLost)
+    if (event.Kind == ceSearching)
         return;
     RefreshEverything();
     Publish();

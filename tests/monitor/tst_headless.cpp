@@ -6,7 +6,7 @@
 #include "HeadlessMonitor.h"
 #include "LinkHead.h"
 #include "MonitorSandbox.h"
-#include "ScriptedTransport.h"
+#include "Played622Line.h"
 #include "SimLine.h"
 #include "SimulatedHeads.h"
 #include "Simulator.h"
@@ -59,7 +59,7 @@ private Q_SLOTS:
     void demo_isFoundLoggedAndReported()
     {
         QStringList lines;
-        THeadlessMonitor monitor([&](const QString& line) { lines << line; });
+        THeadlessMonitor monitor([&](const QString& line) { lines << line; }, [](const QString& line) { QFAIL(qPrintable(line)); });
         monitor.Open(Target(QStringLiteral("demo")));
         QVERIFY(RunUntil([&] { return !DataFiles(sandbox->data.path()).isEmpty(); }, 5000));
 
@@ -83,7 +83,7 @@ private Q_SLOTS:
         auto line = TSimLine::CreatePseudoTerminal();
         auto simulator = std::make_unique<TLinkHeadSimulator>(*line, CreateModel(QStringLiteral("155")), TSimFaults{}, 7);
         QStringList lines;
-        THeadlessMonitor monitor([&](const QString& text) { lines << text; });
+        THeadlessMonitor monitor([&](const QString& text) { lines << text; }, [](const QString& line) { QFAIL(qPrintable(line)); });
         monitor.Open(Target(QStringLiteral("serial:") + line->DevicePath()));
         const auto count = [&](const char* text) { return lines.filter(QLatin1String(text)).size(); };
 
@@ -115,6 +115,53 @@ private Q_SLOTS:
         QCOMPARE(line->opened, 2);
         QCOMPARE(lines.last(), QStringLiteral("FSO Link 1: Searching for a link head on scripted"));
         link->Close(); // frees the connection
+    }
+
+    void quiet622_thenNoSignal_printsLH001()
+    {
+        auto* line = new TPlayed622Line;
+        TGivenTransport chooser{std::unique_ptr<TTransport>(line)};
+        auto* connection = new TConnection(chooser);
+        QStringList lines;
+        const auto link = THeadlessLink::Follow(*connection, QStringLiteral("FSO Link 1"), [&](const QString& text) { lines << text; });
+        connection->SetActive(true);
+        for (int second = 0; second < 4; ++second) {
+            line->Talk(true);
+            Run(1000);
+        }
+        Run(3000);
+        lines.clear();
+        for (int second = 0; second < 4; ++second) {
+            line->Talk(false);
+            Run(1000);
+        }
+        QVERIFY2(lines.contains(QStringLiteral(
+                     "FSO Link 1: LH001 critical: No known signal is being received on the Free-Space Input")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        link->Close();
+    }
+
+    void closedLine_printsTheReason_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("none given") << QString()
+                                    << QStringLiteral("FSO Link 1: Connection closed; opening it again in 30 s");
+        QTest::newRow("device gone") << QStringLiteral("The device went away")
+                                     << QStringLiteral("FSO Link 1: Connection closed (The device went away); opening it again in 30 s");
+    }
+    void closedLine_printsTheReason()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, printed);
+        auto* line = new TPlayed622Line;
+        TGivenTransport chooser{std::unique_ptr<TTransport>(line)};
+        auto* connection = new TConnection(chooser);
+        QStringList lines;
+        const auto link = THeadlessLink::Follow(*connection, QStringLiteral("FSO Link 1"), [&](const QString& text) { lines << text; });
+        link->ConnectionEvent(TConnectionEvent(connection, ceClosed, 254, 0, reason));
+        QCOMPARE(lines.last(), printed);
+        link->Close();
     }
 
     void program_endsCleanlyOnSigterm()
