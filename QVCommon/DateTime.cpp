@@ -22,9 +22,14 @@ TTimeStamp DateTimeToTimeStamp(TDateTime value)
     return {static_cast<qint32>(ms), static_cast<qint32>(days) + DateDelta};
 }
 
+bool IsValidTimeStamp(const TTimeStamp& stamp)
+{
+    return stamp.Date >= FirstDate && stamp.Date <= LastDate && stamp.Time >= 0 && stamp.Time < MSecsPerDay;
+}
+
 TDateTime TimeStampToDateTime(const TTimeStamp& stamp)
 {
-    const double days = stamp.Date - DateDelta;
+    const double days = static_cast<double>(stamp.Date) - DateDelta;
     const double fraction = static_cast<double>(stamp.Time) / MSecsPerDay;
     return days < 0 ? days - fraction : days + fraction;
 }
@@ -37,7 +42,7 @@ TTimeStamp ToTimeStamp(const QDateTime& value)
 
 QDateTime FromTimeStamp(const TTimeStamp& stamp)
 {
-    return QDateTime(dayZero.addDays(stamp.Date - DateDelta),
+    return QDateTime(dayZero.addDays(qint64(stamp.Date) - DateDelta),
                      QTime::fromMSecsSinceStartOfDay(stamp.Time));
 }
 

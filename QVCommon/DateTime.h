@@ -18,6 +18,13 @@ struct TTimeStamp {
 constexpr qint32 MSecsPerDay = 24 * 60 * 60 * 1000;
 // Day number of 30 Dec 1899 in the time stamp's count.
 constexpr qint32 DateDelta = 693594;
+// The calendar the day count covers: 1 Jan 0001 to 31 Dec 9999.
+constexpr qint32 FirstDate = 1;
+constexpr qint32 LastDate = 3652059;
+
+// A day of that calendar and a time within the day. Stamps read from files
+// are checked with it before they are shown.
+bool IsValidTimeStamp(const TTimeStamp& stamp);
 
 TTimeStamp DateTimeToTimeStamp(TDateTime value);
 TDateTime TimeStampToDateTime(const TTimeStamp& stamp);

@@ -55,7 +55,7 @@ TDataFile ReadDataFile(QIODevice* device)
         const TDataRecord value{{Int32At(record + 4), Int32At(record)},
                                 Int32At(record + RecordHeadSize),
                                 Int32At(record + RecordHeadSize + 4)};
-        if (value.AlarmLevel >= 0 && value.AlarmLevel <= 3)
+        if (IsValidTimeStamp(value.Stamp) && value.AlarmLevel >= 0 && value.AlarmLevel <= 3)
             file.Records.append(value);
         else
             ++file.SkippedRecords;

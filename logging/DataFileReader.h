@@ -21,7 +21,8 @@ struct TDataFile {
     // Named by the last characters of a version 2 header text.
     int DeviceClass = 0;
     int LinkHeadClass = 0;
-    // Versions 1 and 2 only; records with an alarm level outside 0..3 are left out.
+    // Versions 1 and 2 only; records with an alarm level outside 0..3, or a
+    // date and time that name no moment of the calendar, are left out.
     QList<TDataRecord> Records;
     qint64 SkippedRecords = 0;
     // Bytes at the end read as neither header nor record: a cut-off record,

@@ -79,7 +79,7 @@ QString DataFileReport::Info(const TDataFile& file)
         text += Line(TrNoop("From"), IsoTime(first->Stamp)) + Line(TrNoop("To"), IsoTime(last->Stamp));
     }
     if (file.SkippedRecords > 0)
-        text += Line(TrNoop("Records skipped for an alarm level outside 0..3"), file.SkippedRecords);
+        text += Line(TrNoop("Records skipped for a time outside the calendar or an alarm level outside 0..3"), file.SkippedRecords);
     if (file.UnreadBytes > 0)
         text += Line(TrNoop("Bytes left unread at the end"), file.UnreadBytes);
     return text;

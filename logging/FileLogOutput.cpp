@@ -68,7 +68,7 @@ void TAbstractFileLogOutput::Open()
         FFileName = *chosen;
     }
     if (!FFile.Open(FFileName, FOverwrite, FShareMode))
-        throw CannotOpenError(FFileName);
+        throw CannotOpenError(FFileName, FFile.ErrorString());
 }
 
 void TAbstractFileLogOutput::Close()

@@ -2,64 +2,49 @@
 
 #include "DataDirectory.h"
 #include "LinkHead.h"
+#include "LinkHead155.h"
 #include "LinkHeadLogStyle.h"
 #include "LogErrors.h"
 #include "LogFileNames.h"
 #include "PackedLogOutput.h"
+#include "TimeSource.h"
 #include "Translation.h"
 
 #include <QFile>
 
 namespace {
 
-// The data file and the output are created together: a file that cannot
-// be opened goes again if it is still empty, so failed starts leave no gaps
-// of empty files behind.
-void StartFile(TLinkHeadLogger& logger, const QString& fileName)
+// The 155 model reports a serial number with its identity reply; the other
+// models never tell one.
+bool IdentityKnown(TLinkHead& linkHead)
 {
-    auto output = std::make_shared<TPackedLogOutput>(fileName);
-    // The file was just created empty; appending writes the header into it
-    // and can never cut off a file that somebody else filled meanwhile.
-    output->SetOverwrite(false);
-    output->SetShareMode(2);
-    logger.SetOutput(output);
-    output->Initialize(logger.GetStyle()->GetMetaData());
-    try {
-        logger.SetActive(true);
-    } catch (const ELogError&) {
-        if (QFile(fileName).size() == 0)
-            QFile::remove(fileName);
-        throw;
-    }
+    if (!dynamic_cast<const T155LinkHeadState*>(linkHead.GetState().get()))
+        return true;
+    return !linkHead.GetFirmwareVersion().IsNotAvailable() || !linkHead.GetSerialNumberStatus().GetString().isEmpty();
+}
+
+// Every directory this head's files may be in, its own first.
+QStringList DirectoriesOf(const TLinkHead& linkHead)
+{
+    const TStringStatus& serialNumber = linkHead.GetSerialNumberStatus();
+    return LogFileNames::HeadDirectories(
+        DataDirectory::Path(), linkHead.GetSubclass().GetText(),
+        serialNumber.IsNotAvailable() ? std::nullopt : std::optional(serialNumber.GetText()));
 }
 
 } // namespace
 
-void TFirstDelegate::LinkHeadEvent(const TLinkHeadEvent& event)
+void TFirstDelegate::LinkHeadEvent(const TLinkHeadEvent&)
 {
     TLinkHead* linkHead = Logger().GetLinkHead();
     if (!linkHead)
         return;
-    StartFile(Logger(), ClaimFile(*linkHead));
-    Logger().RestartTimer();
-    // The file is open from here on: should the first reading fail, the
-    // next ones still go into this file. This delegate ends here.
-    auto opened = std::make_shared<TOpenedDelegate>(Logger(), linkHead->GetInputPower().IsOverloaded());
-    Logger().SetDelegate(opened);
-    Logger().Log(linkHead);
-    opened->LinkHeadEvent(event);
-}
-
-QString TFirstDelegate::ClaimFile(const TLinkHead& linkHead) const
-{
-    // A head found anew holds an empty serial number until it has told it;
-    // that counts as unknown, or its directory would end in " -".
-    const TStringStatus& serialNumber = linkHead.GetSerialNumberStatus();
-    const QString serialText = serialNumber.GetText();
-    const bool known = !serialNumber.IsNotAvailable() && !serialText.trimmed().isEmpty();
-    return LogFileNames::ClaimNextFile(
-        LogFileNames::HeadDirectory(DataDirectory::Path(), linkHead.GetSubclass().GetText(),
-                                    known ? std::optional(serialText) : std::nullopt));
+    TLinkHeadLogger& logger = Logger();
+    logger.SetDelegate(std::make_shared<TOpenedDelegate>(logger, linkHead->GetInputPower().IsOverloaded()));
+    logger.Follow();
+    // One reading of the state this status left; a second one of the same
+    // state would only repeat it under the same time stamp.
+    logger.Record();
 }
 
 void TOpenedDelegate::LinkHeadEvent(const TLinkHeadEvent& event)
@@ -70,23 +55,24 @@ void TOpenedDelegate::LinkHeadEvent(const TLinkHeadEvent& event)
         return;
     const bool overloaded = linkHead->GetInputPower().IsOverloaded();
     const bool overloadChanged = event.IsSet(TLinkHeadEvent::atInputPower) && overloaded != FOverloaded;
-    if (changed == 1 && !overloadChanged)
+    if (changed == 1 && !overloadChanged) {
+        // Readings that wait for the serial number go as soon as it is told.
+        if (event.IsSet(TLinkHeadEvent::atIdentity))
+            Logger().WriteWaiting();
         return;
-    Logger().RestartTimer();
+    }
     FOverloaded = overloaded;
-    Logger().Log(linkHead);
+    Logger().RestartTimer();
+    Logger().Record();
 }
 
 void TOpenedDelegate::ConnectionEvent(const TConnectionEvent& event)
 {
-    if (event.Kind != ceDeviceLost)
+    if (event.Kind != ceDeviceLost && event.Kind != ceClosed)
         return;
     TLinkHeadLogger& logger = Logger();
-    // The logger drops this delegate first; the file closes after that, so
-    // that a failing close still leaves the logger waiting for the next start.
     logger.SetDelegate(std::make_shared<TFirstDelegate>(logger));
-    logger.StopTimer();
-    logger.SetActive(false);
+    logger.Unfollow();
 }
 
 TLinkHeadLogger::TLinkHeadLogger(TLinkHead* linkHead) : FLinkHead(linkHead)
@@ -106,19 +92,6 @@ std::shared_ptr<TLinkHeadLogger> TLinkHeadLogger::Attach(TLinkHead& linkHead)
     linkHead.AddLinkHeadListener(logger);
     linkHead.AddConnectionListener(logger);
     return logger;
-}
-
-void TLinkHeadLogger::SetActive(bool active)
-{
-    if (IsActive() == active)
-        return;
-    try {
-        TDefaultLogger::SetActive(active);
-    } catch (...) {
-        FTimer.SetEnabled(IsActive());
-        throw;
-    }
-    FTimer.SetEnabled(IsActive());
 }
 
 QString TLinkHeadLogger::GetDescription() const
@@ -142,14 +115,113 @@ void TLinkHeadLogger::ConnectionEvent(const TConnectionEvent& event)
 
 void TLinkHeadLogger::TimerTimer()
 {
-    if (FLinkHead)
-        Log(FLinkHead);
+    Record();
+}
+
+void TLinkHeadLogger::Follow()
+{
+    FFollowedSince = TTimeSource::Current().Now();
+    RestartTimer();
+}
+
+void TLinkHeadLogger::Unfollow()
+{
+    FTimer.SetEnabled(false);
+    try {
+        SetActive(false);
+    } catch (const ELogError& e) {
+        Failed(e);
+    }
+}
+
+void TLinkHeadLogger::Record()
+{
+    if (!FLinkHead)
+        return;
+    if (std::unique_ptr<TLogEntry> entry = GetStyle()->CreateEntry(FLinkHead)) {
+        if (FWaiting.size() == MaxWaiting)
+            FWaiting.pop_front();
+        FWaiting.push_back(std::move(entry));
+    }
+    WriteWaiting();
 }
 
 void TLinkHeadLogger::RestartTimer()
 {
     FTimer.SetEnabled(false);
     FTimer.SetEnabled(true);
+}
+
+void TLinkHeadLogger::WriteWaiting()
+{
+    try {
+        WriteInFile();
+    } catch (const ELogError& e) {
+        Failed(e);
+    }
+}
+
+void TLinkHeadLogger::WriteInFile()
+{
+    if (FWaiting.empty())
+        return;
+    if (!IsActive()) {
+        if (!MayStartFile())
+            return;
+        StartFile();
+    }
+    while (!FWaiting.empty()) {
+        GetOutput()->WriteEntry(FWaiting.front().get());
+        FWaiting.pop_front();
+    }
+    Recovered();
+}
+
+bool TLinkHeadLogger::MayStartFile() const
+{
+    return IdentityKnown(*FLinkHead) || FFollowedSince.msecsTo(TTimeSource::Current().Now()) >= IdentityWaitMs;
+}
+
+void TLinkHeadLogger::StartFile()
+{
+    // The file is claimed empty, so no existing file is ever reused;
+    // appending writes the header into it and can never cut off a file that
+    // somebody else filled meanwhile.
+    const QString fileName = LogFileNames::ClaimNextFile(DirectoriesOf(*FLinkHead));
+    FFileName = fileName;
+    auto output = std::make_shared<TPackedLogOutput>(fileName);
+    output->SetOverwrite(false);
+    output->SetShareMode(2);
+    SetOutput(output);
+    output->Initialize(GetStyle()->GetMetaData());
+    try {
+        SetActive(true);
+    } catch (const ELogError&) {
+        // Failed starts leave no gaps of empty files behind.
+        if (QFile(fileName).size() == 0)
+            QFile::remove(fileName);
+        throw;
+    }
+}
+
+void TLinkHeadLogger::Failed(const ELogError& error)
+{
+    if (FFailing)
+        return;
+    FFailing = true;
+    if (onFailure)
+        onFailure(Tr("The readings of this link head cannot be logged; they are kept and tried again "
+                     "with the next reading.\n%1")
+                      .arg(error.Message()));
+}
+
+void TLinkHeadLogger::Recovered()
+{
+    if (!FFailing)
+        return;
+    FFailing = false;
+    if (onRecovery)
+        onRecovery(Tr("The readings of this link head are logged again, into %1.").arg(FFileName));
 }
 
 void TLinkHeadLogger::LinkHeadGone()

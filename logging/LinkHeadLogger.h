@@ -7,8 +7,10 @@
 
 #include <QPointer>
 
+#include <deque>
 #include <functional>
 
+class ELogError;
 class TLinkHead;
 class TLinkHeadLogger;
 
@@ -24,23 +26,17 @@ private:
     TLinkHeadLogger& FLogger;
 };
 
-// No file open: the next status of the head starts the next data file.
+// Waiting for the head: its next status starts the logging of the head.
 class TFirstDelegate : public TDelegate {
 public:
     using TDelegate::TDelegate;
-    // When the file cannot be started the error leaves and this delegate
-    // stays, so the next status tries again.
+    // One reading, then the logging follows the head.
     void LinkHeadEvent(const TLinkHeadEvent& event) override;
     void ConnectionEvent(const TConnectionEvent&) override {}
-
-private:
-    // The file claimed for this start; it is created empty, so no existing
-    // file is ever reused.
-    QString ClaimFile(const TLinkHead& linkHead) const;
 };
 
-// A file is open: readings at notable changes, the file closed when the
-// head is lost.
+// Following the head: readings at notable changes, the file closed when the
+// head is lost or its line closes.
 class TOpenedDelegate : public TDelegate {
 public:
     TOpenedDelegate(TLinkHeadLogger& logger, bool overloaded) : TDelegate(logger), FOverloaded(overloaded) {}
@@ -55,10 +51,24 @@ private:
 
 // Logs one link head into its own directory below the Data directory: a
 // reading once a minute and at notable changes, from the head's first status
-// until its connection is lost; the next status then starts the next file.
+// until the head is lost or its line closes; the next status then starts the
+// next file.
+//
+// A file is opened only for a reading to write, and for a model that reports
+// its serial number only once the head has told its identity, so that one
+// head's files stay in one directory. Readings that no file takes yet (the
+// identity is still to come, or the file failed) wait and go first into the
+// next file that works. Failures never leave the logger: they are reported
+// through onFailure and tried again at the next reading.
 class TLinkHeadLogger : public TDefaultLogger, public IConnectionListener, public ILinkHeadListener {
 public:
     static constexpr int IntervalMs = 60000;
+    // How long the file waits for a head to tell its serial number; a head
+    // that never does is logged without it.
+    static constexpr int IdentityWaitMs = 60000;
+    // Readings kept while no file takes them: a week of minutes. Older ones
+    // give way.
+    static constexpr qsizetype MaxWaiting = 7 * 24 * 60;
 
     explicit TLinkHeadLogger(TLinkHead* linkHead);
 
@@ -66,8 +76,6 @@ public:
     // goes with the head, closing its file.
     static std::shared_ptr<TLinkHeadLogger> Attach(TLinkHead& linkHead);
 
-    // The timer follows IsActive(), also when opening or closing fails.
-    void SetActive(bool active) override;
     QString GetDescription() const override;
 
     // Both go to the current delegate.
@@ -77,21 +85,41 @@ public:
     void TimerTimer();
 
     // Told once when logging starts failing (the text names the file or
-    // folder and the system's reason), and once when it works again.
+    // folder and the system's reason), and once when it works again. Called
+    // from the head's events and the logger's timer: show the text, do not
+    // wait for the operator there.
     std::function<void(const QString& problem)> onFailure;
     std::function<void(const QString& notice)> onRecovery;
 
     // Null once the head is gone.
     TLinkHead* GetLinkHead() const { return FLinkHead; }
     void SetDelegate(std::shared_ptr<TDelegate> delegate) { FDelegate = std::move(delegate); }
+
+    // The head was found: the minute starts and the wait for its identity.
+    void Follow();
+    // The head is gone from its line: no more readings, the file is closed.
+    void Unfollow();
+    // Takes a reading of the head and writes it after the ones waiting.
+    void Record();
     // Starts the minute anew.
     void RestartTimer();
-    void StopTimer() { FTimer.SetEnabled(false); }
+    // Writes the readings that wait, starting a file when there may be one.
+    void WriteWaiting();
 
 private:
+    // ELogError when the file cannot be started or written.
+    void WriteInFile();
+    bool MayStartFile() const;
+    void StartFile();
+    void Failed(const ELogError& error);
+    void Recovered();
     void LinkHeadGone();
 
     TTimer FTimer;
     QPointer<TLinkHead> FLinkHead;
     std::shared_ptr<TDelegate> FDelegate;
+    std::deque<std::unique_ptr<TLogEntry>> FWaiting;
+    QDateTime FFollowedSince;
+    QString FFileName; // the file started last
+    bool FFailing = false;
 };

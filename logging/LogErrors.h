@@ -30,5 +30,7 @@ public:
     using ELogError::ELogError;
 };
 
-// The file (or its directory) could not be created or opened.
-ELogOpenError CannotOpenError(const QString& fileName);
+// The file could not be created or opened; reason is the system's word for it.
+ELogOpenError CannotOpenError(const QString& fileName, const QString& reason);
+// The directory for data files could not be created.
+ELogOpenError CannotMakeDirectoryError(const QString& directory, const QString& reason);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,6 +30,19 @@ QString LogFileNames::HeadDirectory(const QString& dataDirectory, const QString&
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name.prepend(QLatin1Char('_'));
     return dataDirectory + QLatin1Char('/') + name;
+}
+
+QStringList LogFileNames::HeadDirectories(const QString& dataDirectory, const QString& classText,
+                                          const std::optional<QString>& serialNumber)
+{
+    const QString own = HeadDirectory(dataDirectory, classText, serialNumber);
+    const QString dashed = HeadDirectory(dataDirectory, classText, QString());
+    const QString bare = HeadDirectory(dataDirectory, classText, std::nullopt);
+    if (own == dashed)
+        return {own, bare};
+    if (own == bare)
+        return {own, dashed};
+    return {own};
 }
 
 QString LogFileNames::FileNameFor(quint64 number)
@@ -51,11 +66,17 @@ quint64 LogFileNames::NextFileNumber(const QString& directory)
     return highest + 1;
 }
 
-QString LogFileNames::ClaimNextFile(const QString& directory)
+QString LogFileNames::ClaimNextFile(const QStringList& directories)
 {
-    if (!QDir().mkpath(directory))
-        throw CannotOpenError(directory);
-    for (quint64 number = NextFileNumber(directory);; ++number) {
+    const QString& directory = directories.first();
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(directory).toStdString(), error);
+    if (error)
+        throw CannotMakeDirectoryError(directory, QString::fromLocal8Bit(error.message().c_str()));
+    quint64 next = 1;
+    for (const QString& spelling : directories)
+        next = std::max(next, NextFileNumber(spelling));
+    for (quint64 number = next;; ++number) {
         const QString path = directory + QLatin1Char('/') + FileNameFor(number);
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -63,6 +84,6 @@ QString LogFileNames::ClaimNextFile(const QString& directory)
             return path;
         }
         if (errno != EEXIST)
-            throw CannotOpenError(path);
+            throw CannotOpenError(path, QString::fromLocal8Bit(std::strerror(errno)));
     }
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         && 4 + file.HeaderText.size() + records + file.UnreadBytes != bytes.size())
         __builtin_trap();
     for (const TDataRecord& record : file.Records)
-        if (record.AlarmLevel < 0 || record.AlarmLevel > 3)
+        if (record.AlarmLevel < 0 || record.AlarmLevel > 3 || !IsValidTimeStamp(record.Stamp))
             __builtin_trap();
 
     QByteArray csv;

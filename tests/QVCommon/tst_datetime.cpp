@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 // Day-count date-times and split time stamps, exact to the millisecond.
 class TestDateTime : public QObject {
     Q_OBJECT
@@ -26,6 +28,39 @@ private Q_SLOTS:
         const TTimeStamp stamp = DateTimeToTimeStamp(dateTime);
         QCOMPARE(stamp.Date, date);
         QCOMPARE(stamp.Time, time);
+    }
+
+    void validTimeStamps_data()
+    {
+        QTest::addColumn<int>("date");
+        QTest::addColumn<int>("time");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("1 Jan 0001, midnight") << 1 << 0 << true;
+        QTest::newRow("31 Dec 9999, last millisecond") << 3652059 << MSecsPerDay - 1 << true;
+        QTest::newRow("day before the calendar") << 0 << 0 << false;
+        QTest::newRow("day after the calendar") << 3652060 << 0 << false;
+        QTest::newRow("lowest day count") << std::numeric_limits<qint32>::min() << 0 << false;
+        QTest::newRow("highest day count") << std::numeric_limits<qint32>::max() << 0 << false;
+        QTest::newRow("time before midnight") << DateDelta << -1 << false;
+        QTest::newRow("time a whole day on") << DateDelta << MSecsPerDay << false;
+    }
+    void validTimeStamps()
+    {
+        QFETCH(int, date);
+        QFETCH(int, time);
+        QTEST(IsValidTimeStamp({time, date}), "valid");
+    }
+
+    // Whatever a file holds, converting its stamp computes without overflow.
+    void extremeDayCounts_convertWithoutOverflow()
+    {
+        const qint32 lowest = std::numeric_limits<qint32>::min();
+        const qint32 highest = std::numeric_limits<qint32>::max();
+        QCOMPARE(TimeStampToDateTime({0, lowest}), double(lowest) - DateDelta);
+        QCOMPARE(TimeStampToDateTime({0, highest}), double(highest) - DateDelta);
+        const QDate dayZero(1899, 12, 30);
+        QCOMPARE(dayZero.daysTo(FromTimeStamp({0, lowest}).date()), qint64(lowest) - DateDelta);
+        QCOMPARE(dayZero.daysTo(FromTimeStamp({0, highest}).date()), qint64(highest) - DateDelta);
     }
 
     void timeStamp_ofLocalDateTime()

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <limits>
+
 using namespace LogFixtures;
 
 namespace {
@@ -19,6 +21,11 @@ QByteArray Int32(qint32 value)
 QByteArray Record(qint32 power, qint32 level, quint8 count = 2)
 {
     return Int32(731216) + Int32(43200000 + power) + char(count) + Int32(power) + Int32(level);
+}
+
+QByteArray StampedRecord(qint32 date, qint32 time, qint32 power)
+{
+    return Int32(date) + Int32(time) + char(2) + Int32(power) + Int32(0);
 }
 
 QByteArray Header(quint8 version, const QByteArray& text)
@@ -63,6 +70,12 @@ private Q_SLOTS:
                                                    << 0 << 1;
         QTest::newRow("alarm level 7 skipped, next read")
             << version1Header + Record(1, 7) + Record(2, 0) + Record(3, -1) << 1 << QStringLiteral("2/0") << 2 << 0;
+        QTest::newRow("stamps outside the calendar skipped, next read")
+            << version1Header + StampedRecord(std::numeric_limits<qint32>::min(), 0, 1) + StampedRecord(0, 0, 2)
+                   + StampedRecord(3652060, 0, 3) + StampedRecord(std::numeric_limits<qint32>::max(), 0, 4)
+                   + StampedRecord(731216, -1, 5) + StampedRecord(731216, 86400000, 6) + StampedRecord(1, 0, 7)
+                   + StampedRecord(3652059, 86399999, 8)
+            << 1 << QStringLiteral("7/0 8/0") << 6 << 0;
         QTest::newRow("cut-off record ignored") << version1Header + Record(1, 0) + Record(2, 0).left(10) << 1
                                                 << QStringLiteral("1/0") << 0 << 10;
         QTest::newRow("count byte disregarded") << version1Header + Record(1, 0, 3) + Record(2, 1, 0) << 1

@@ -47,7 +47,7 @@ private Q_SLOTS:
         QCOMPARE(DataFileReport::Info(file), QStringLiteral("Version: 1\n"
                                                             "Header: Time, A, B\n"
                                                             "Records: 0\n"
-                                                            "Records skipped for an alarm level outside 0..3: 2\n"
+                                                            "Records skipped for a time outside the calendar or an alarm level outside 0..3: 2\n"
                                                             "Bytes left unread at the end: 1\n"));
     }
 

@@ -6,7 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace LogFixtures;
 
@@ -81,6 +85,38 @@ private Q_SLOTS:
         QTEST(run.status, "status");
         QFETCH(QByteArray, error);
         QVERIFY2(run.err.startsWith(error), run.err);
+    }
+
+    // Output that cannot be written is a failure, told on standard error.
+    void unwritableOutput_isFailure_data()
+    {
+        QTest::addColumn<bool>("closedPipe");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("full disk") << false << ENOSPC;
+        QTest::newRow("closed pipe") << true << EPIPE;
+    }
+    void unwritableOutput_isFailure()
+    {
+        QFETCH(bool, closedPipe);
+        QFETCH(int, reason);
+        const QString path = FDir->filePath(QStringLiteral("good.dat"));
+        WriteFile(path, version1Header + newYearRecord);
+        int pipeEnds[2];
+        QCOMPARE(::pipe(pipeEnds), 0);
+        ::close(pipeEnds[0]);
+        const int output = closedPipe ? pipeEnds[1] : ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        QVERIFY(output >= 0);
+        QProcess process;
+        process.setChildProcessModifier([output] { ::dup2(output, STDOUT_FILENO); });
+        process.start(QStringLiteral(DATFILE_TOOL), {QStringLiteral("csv"), path});
+        QVERIFY(process.waitForFinished());
+        ::close(pipeEnds[1]);
+        if (output != pipeEnds[1])
+            ::close(output);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.readAllStandardError(), "zentrel-datfile: cannot write the output: "
+                                                     + QByteArray(std::strerror(reason)) + '\n');
     }
 
     void badHeader_isReported_otherFilesStillExported()

@@ -16,11 +16,13 @@ class TestHeadLogging : public QObject {
     Q_OBJECT
     TVirtualClock clock;
     std::optional<QTemporaryDir> dataDir;
+    QDateTime start;
 
 private Q_SLOTS:
     void init()
     {
         TTimeSource::SetCurrent(&clock);
+        start = clock.Now();
         TConnection::ClearProbeMessages();
         dataDir.emplace();
         QVERIFY(dataDir->isValid());
@@ -60,6 +62,57 @@ private Q_SLOTS:
         const QByteArray closed = LogFixtures::Contents(directory + QLatin1String("li000001.dat"));
         line.Run(120000);
         QCOMPARE(LogFixtures::Contents(directory + QLatin1String("li000001.dat")), closed);
+    }
+
+    // Found again by a late status reply after a silence, the head leaves
+    // its next two identity polls unanswered: its statuses come before its
+    // serial number, and still go with it into the head's directory.
+    void headFoundAgainBeforeItsIdentity_staysInItsDirectory_readingsKept()
+    {
+        // Polling sends the identity request, as in the monitor.
+        RegisterLinkHeadProbe();
+        THeadOnLine line(clock, {});
+        const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(line.head);
+        line.head.SetUpdateInterval(1000);
+        line.Find();
+        line.Run(65000);
+        line.answer = [](const TCommBytes&) { return TCommBytes(); };
+        line.Run(10000);
+        QVERIFY(!logger->IsActive());
+
+        int identityPolls = 0;
+        int identityAt = 0;
+        line.answer = [&](const TCommBytes& request) {
+            if (request != Bytes(QStringLiteral("04")))
+                return line.simulated.Answer(request);
+            ++identityPolls;
+            if (identityPolls == 1)
+                return line.simulated.Answer(Bytes(QStringLiteral("08")));
+            if (identityPolls <= 3)
+                return TCommBytes();
+            if (identityAt == 0)
+                identityAt = line.Now();
+            return line.simulated.Answer(request);
+        };
+        // The connection asks for the identity when the line has been quiet
+        // for a poll interval; updates every 2 s leave it that room.
+        line.head.SetUpdateInterval(2000);
+        const int refoundFrom = line.Now();
+        line.Find();
+        line.Run(65000);
+        QVERIFY(logger->IsActive());
+        QVERIFY(identityAt > 0);
+
+        const QString own = line.head.GetSubclass().GetText() + QLatin1String(" - SIM-0001");
+        QCOMPARE(QDir(DataDirectory::Path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{own});
+        QCOMPARE(QDir(DataDirectory::Path() + QLatin1Char('/') + own).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("li000001.dat"), QStringLiteral("li000002.dat")}));
+        const TDataFile second =
+            LogFixtures::ReadFile(DataDirectory::Path() + QLatin1Char('/') + own + QLatin1String("/li000002.dat"));
+        QVERIFY(!second.Records.isEmpty());
+        const qint64 firstReadingAt = start.msecsTo(FromTimeStamp(second.Records.first().Stamp));
+        QVERIFY2(firstReadingAt > refoundFrom && firstReadingAt < identityAt,
+                 qPrintable(QStringLiteral("%1 in %2..%3").arg(firstReadingAt).arg(refoundFrom).arg(identityAt)));
     }
 };
 

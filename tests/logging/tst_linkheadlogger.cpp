@@ -10,10 +10,17 @@
 #include "VirtualClock.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,12 +49,22 @@ class TestLinkHeadLogger : public QObject {
     std::optional<TLinkHead> head;
     QDateTime start;
 
-    // Found as class 2, subclass 1, with a serial number once given.
-    void Found(const QString& serial = QString())
+    // Found as a 155 head (class 2, subclass 1) that has told its identity.
+    void Found(const QString& serial = QStringLiteral("10234"))
     {
-        head->ConnectionEvent(TConnectionEvent(nullptr, ceDeviceFound, 2, 1));
-        if (!serial.isEmpty())
-            head->SetSerialNumber(serial);
+        FoundWithoutIdentity();
+        head->GetFirmwareVersion().SetString(QStringLiteral("5.1.0"));
+        head->SetSerialNumber(serial);
+    }
+    // The head's identity reply is still to come.
+    void FoundWithoutIdentity() { head->ConnectionEvent(TConnectionEvent(nullptr, ceDeviceFound, 2, 1)); }
+
+    void Announce(TAttributes changed)
+    {
+        TBits bits = TLinkHeadEvent::NewAttributeSet();
+        for (int attribute : changed)
+            bits.SetBit(attribute);
+        head->NotifyLinkHeadListeners(TLinkHeadEvent(&*head, std::move(bits)));
     }
 
     int Now() const { return static_cast<int>(start.msecsTo(clock.Now())); }
@@ -60,15 +77,30 @@ class TestLinkHeadLogger : public QObject {
         else
             head->GetInputPower().SetInteger(status.power);
         head->SetLastUpdate(ToTimeStamp(clock.Now()));
-        TBits bits = TLinkHeadEvent::NewAttributeSet();
-        for (int attribute : status.changed)
-            bits.SetBit(attribute);
-        head->NotifyLinkHeadListeners(TLinkHeadEvent(&*head, std::move(bits)));
+        Announce(status.changed);
     }
 
+    // A regular file where the data directory should be.
+    void BlockDataDirectory()
+    {
+        const QString blocked = dataDir->filePath(QStringLiteral("blocked"));
+        LogFixtures::WriteFile(blocked, "a file, not a directory");
+        DataDirectory::SetOverride(blocked);
+    }
+
+    // The directory of the head as found.
     QString HeadDir() const
     {
-        return LogFileNames::HeadDirectory(DataDirectory::Path(), head->GetSubclass().GetText(), std::nullopt);
+        return LogFileNames::HeadDirectory(DataDirectory::Path(), head->GetSubclass().GetText(),
+                                           head->GetSerialNumberStatus().GetString());
+    }
+    QStringList HeadDirs() const { return QDir(DataDirectory::Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+    QList<int> Powers(int number) const
+    {
+        QList<int> powers;
+        for (const TDataRecord& record : LogFixtures::ReadFile(DataFile(number)).Records)
+            powers << record.Power;
+        return powers;
     }
     QString DataFile(int number) const { return HeadDir() + QLatin1Char('/') + LogFileNames::FileNameFor(number); }
     qsizetype RecordCount(int number) const { return LogFixtures::ReadFile(DataFile(number)).Records.size(); }
@@ -145,22 +177,24 @@ private Q_SLOTS:
         QVERIFY(TTinyLinkHeadLogStyle().CreateEntry(&*head));
     }
 
-    // The power range comes before the first reading: the file starts, the
-    // first record waits for a power.
-    void firstStatusWithoutPower_startsTheFile_recordsFromTheFirstPower()
+    // The power range comes before the first reading: no file until there
+    // is a reading to write, and none at all for a head lost before it.
+    void statusesWithoutPower_openNoFile()
     {
         Found();
         const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
-        TBits range = TLinkHeadEvent::NewAttributeSet();
-        range.SetBit(power);
-        head->NotifyLinkHeadListeners(TLinkHeadEvent(&*head, std::move(range)));
-        QVERIFY(logger->IsActive());
-        QCOMPARE(LogFixtures::ReadFile(DataFile(1)).Version, 2);
-        QCOMPARE(RecordCount(1), 0);
+        Announce({power});
+        clock.Advance(120000);
+        head->ConnectionEvent(TConnectionEvent(nullptr, ceDeviceLost));
+        QCOMPARE(HeadDirs(), QStringList());
+        Found();
+        Announce({power});
         clock.Advance(1000);
+        QVERIFY(!logger->IsActive());
         Report({0, {power, temperature}, 4});
-        QCOMPARE(RecordCount(1), 1);
-        QCOMPARE(LogFixtures::ReadFile(DataFile(1)).Records[0].Power, 4);
+        QVERIFY(logger->IsActive());
+        QCOMPARE(Powers(1), QList<int>{4});
+        QCOMPARE(LogFixtures::ReadFile(DataFile(1)).Version, 2);
     }
 
     void tiny2Style_withoutLinkHead_refused()
@@ -183,8 +217,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("recordSeconds");
         QTest::newRow("first status: header and one record")
             << QList<TStatus>{{0, {power}}} << 10000 << QList<int>{0};
-        QTest::newRow("first status changing two: a second record at once")
-            << QList<TStatus>{{0, {power, temperature}}} << 10000 << QList<int>{0, 0};
+        QTest::newRow("first status changing two: still one record")
+            << QList<TStatus>{{0, {power, temperature}}} << 10000 << QList<int>{0};
         QTest::newRow("a new power reading alone waits for the minute")
             << QList<TStatus>{{0, {power}}, {20000, {power}, 9}} << 130000 << QList<int>{0, 60, 120};
         QTest::newRow("one other change waits as well")
@@ -249,8 +283,15 @@ private Q_SLOTS:
         QCOMPARE(QDir(directory).entryList(QDir::Files), QStringList{QStringLiteral("li000001.dat")});
     }
 
-    void lostHead_closesTheFile_andTheNextStatusStartsTheNextOne()
+    void lostHeadOrClosedLine_closesTheFile_andTheNextStatusStartsTheNextOne_data()
     {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("head lost") << int(ceDeviceLost);
+        QTest::newRow("line closed") << int(ceClosed);
+    }
+    void lostHeadOrClosedLine_closesTheFile_andTheNextStatusStartsTheNextOne()
+    {
+        QFETCH(int, kind);
         Found();
         const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
         Report({0, {power}});
@@ -258,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(RecordCount(1), 2);
         head->ConnectionEvent(TConnectionEvent(nullptr, ceSearching));
         QVERIFY(logger->IsActive());
-        head->ConnectionEvent(TConnectionEvent(nullptr, ceDeviceLost));
+        head->ConnectionEvent(TConnectionEvent(nullptr, quint8(kind)));
         QVERIFY(!logger->IsActive());
         const QByteArray firstFile = LogFixtures::Contents(DataFile(1));
         clock.Advance(180000);
@@ -267,10 +308,55 @@ private Q_SLOTS:
         Report({0, {power}, 9});
         QVERIFY(logger->IsActive());
         QCOMPARE(LogFixtures::Contents(DataFile(1)), firstFile);
-        QCOMPARE(LogFixtures::ReadFile(DataFile(2)).Records.size(), 1);
-        QCOMPARE(LogFixtures::ReadFile(DataFile(2)).Records[0].Power, 9);
+        QCOMPARE(Powers(2), QList<int>{9});
         clock.Advance(60000);
         QCOMPARE(RecordCount(2), 2);
+    }
+
+    // A 155 head tells its serial number in a reply of its own, often after
+    // its first statuses.
+    void identityToCome_readingsWaitForIt_andGoIntoTheHeadsDirectory()
+    {
+        FoundWithoutIdentity();
+        const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
+        Report({0, {power, temperature}, 3});
+        clock.Advance(2000);
+        Report({0, {power, temperature}, 4});
+        QCOMPARE(HeadDirs(), QStringList());
+        head->SetSerialNumber(QStringLiteral("10234"));
+        Announce({TLinkHeadEvent::atIdentity});
+        QCOMPARE(HeadDirs(), QStringList{head->GetSubclass().GetText() + QLatin1String(" - 10234")});
+        QCOMPARE(Powers(1), (QList<int>{3, 4}));
+        QCOMPARE(LogFixtures::ReadFile(DataFile(1)).Records[0].Stamp, ToTimeStamp(start));
+    }
+
+    void identityNeverTold_loggedWithoutSerialNumberAfterAMinute()
+    {
+        FoundWithoutIdentity();
+        const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
+        Report({0, {power}, 3});
+        clock.Advance(TLinkHeadLogger::IdentityWaitMs - 1000);
+        Report({0, {power, temperature}, 4});
+        QCOMPARE(HeadDirs(), QStringList());
+        clock.Advance(1000);
+        Report({0, {power, temperature}, 5});
+        QCOMPARE(HeadDirs(), QStringList{head->GetSubclass().GetText() + QLatin1String(" -")});
+        QCOMPARE(Powers(1), (QList<int>{3, 4, 5}));
+    }
+
+    // Earlier runs wrote a head without serial number text into its class
+    // directory; numbering goes on after the files of both spellings.
+    void emptySerialNumber_directoryEndsInDash_numberedAfterBothSpellings()
+    {
+        Found(QString());
+        const QString bare = DataDirectory::Path() + QLatin1Char('/') + head->GetSubclass().GetText();
+        QCOMPARE(HeadDir(), bare + QLatin1String(" -"));
+        QVERIFY(QDir().mkpath(bare));
+        LogFixtures::WriteFile(bare + QLatin1String("/li000004.dat"), LogFixtures::version2Header);
+        const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
+        Report({0, {power}});
+        QCOMPARE(QDir(HeadDir()).entryList(QDir::Files), QStringList{QStringLiteral("li000005.dat")});
+        QCOMPARE(LogFixtures::Contents(bare + QLatin1String("/li000004.dat")), LogFixtures::version2Header);
     }
 
     void existingFiles_neverTouched_numberingContinuesAfterThem_data()
@@ -298,20 +384,112 @@ private Q_SLOTS:
         QCOMPARE(LogFixtures::ReadFile(HeadDir() + QLatin1Char('/') + next).Records.size(), 1);
     }
 
-    void unopenableDirectory_raisesOpenError_andTheNextStatusTriesAgain()
+    // A data directory that cannot be made: told once, with the path and the
+    // system's reason; the readings wait, and go into the file once it can
+    // be made, which is told once too. Nothing leaves the event or the timer.
+    void unusableDirectory_reportedOnce_readingsKeptUntilItWorks()
     {
         Found();
-        const QString blocked = dataDir->filePath(QStringLiteral("blocked"));
-        LogFixtures::WriteFile(blocked, "a file, not a directory");
-        DataDirectory::SetOverride(blocked);
+        BlockDataDirectory();
         const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
-        QVERIFY_THROWS_EXCEPTION(ELogOpenError, Report({0, {power}}));
-        QVERIFY(!logger->IsActive());
-        clock.Advance(120000);
+        QStringList failures, recoveries;
+        logger->onFailure = [&](const QString& problem) { failures << problem; };
+        logger->onRecovery = [&](const QString& notice) { recoveries << notice; };
+        Report({0, {power}, 1});
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].contains(HeadDir()), qPrintable(failures[0]));
+        QVERIFY2(failures[0].contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))), qPrintable(failures[0]));
+        Report({0, {power}, 2});
+        clock.Advance(60000);
+        Report({0, {power, temperature}, 3});
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(recoveries.isEmpty());
+
         DataDirectory::SetOverride(dataDir->path());
-        Report({0, {power}});
-        QVERIFY(logger->IsActive());
-        QCOMPARE(RecordCount(1), 1);
+        clock.Advance(60000);
+        QCOMPARE(Powers(1), (QList<int>{1, 2, 3, 3}));
+        QCOMPARE(recoveries, QStringList{QStringLiteral("The readings of this link head are logged again, into %1.")
+                                             .arg(DataFile(1))});
+        clock.Advance(60000);
+        QCOMPARE(Powers(1), (QList<int>{1, 2, 3, 3, 3}));
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(recoveries.size(), 1);
+    }
+
+    void unusableDirectoryForAWeek_keepsTheLatestReadings()
+    {
+        Found();
+        BlockDataDirectory();
+        const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
+        const int readings = int(TLinkHeadLogger::MaxWaiting) + 2;
+        for (int reading = 1; reading < readings; ++reading) {
+            Report({0, {power}, reading});
+            clock.Advance(reading == 1 ? 0 : 60000);
+        }
+        DataDirectory::SetOverride(dataDir->path());
+        Report({0, {power, temperature}, readings});
+        const QList<int> written = Powers(1);
+        QCOMPARE(written.size(), TLinkHeadLogger::MaxWaiting);
+        QCOMPARE(written.first(), readings - int(TLinkHeadLogger::MaxWaiting) + 1);
+        QCOMPARE(written.last(), readings);
+    }
+
+    // The file may grow only so far (as on a full disk): the reading that
+    // does not fit and all after it wait, the file keeps only whole records,
+    // and once there is room they follow in order. The limit is set in a
+    // child process, which reports the notices it was given.
+    void fullDisk_reportedOnce_readingsKeptUntilThereIsRoom()
+    {
+        Found();
+        const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
+        QStringList notices;
+        logger->onFailure = [&](const QString& problem) { notices << QStringLiteral("failure: ") + problem; };
+        logger->onRecovery = [&](const QString& notice) { notices << QStringLiteral("recovery: ") + notice; };
+        Report({0, {power}, 1});
+        const qint64 oneRecordMore = QFileInfo(DataFile(1)).size() + 17;
+
+        int pipeEnds[2];
+        QCOMPARE(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit;
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t unlimited = limit.rlim_cur;
+            // Room for one record and part of the next.
+            limit.rlim_cur = rlim_t(oneRecordMore + 5);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            for (int reading = 2; reading <= 4; ++reading) {
+                Report({0, {power}, reading});
+                clock.Advance(60000);
+            }
+            limit.rlim_cur = unlimited;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            Report({0, {power}, 5});
+            clock.Advance(60000);
+            const QByteArray told = notices.join(QChar(u'\0')).toUtf8();
+            const bool sent = ::write(pipeEnds[1], told.constData(), size_t(told.size())) == told.size();
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(pipeEnds[1]);
+        QFile fromChild;
+        QVERIFY(fromChild.open(pipeEnds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        const QStringList told = QString::fromUtf8(fromChild.readAll()).split(QChar(u'\0'));
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told[0].startsWith(QLatin1String("failure: ")) && told[0].contains(DataFile(1))
+                     && told[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(told[0]));
+        QCOMPARE(told[1], QStringLiteral("recovery: The readings of this link head are logged again, into %1.")
+                              .arg(DataFile(1)));
+        const TDataFile file = LogFixtures::ReadFile(DataFile(1));
+        QCOMPARE(file.UnreadBytes, 0);
+        QCOMPARE(Powers(1), (QList<int>{1, 2, 3, 4, 5}));
     }
 
     void headGone_loggerGoesWithIt_closingTheFile()

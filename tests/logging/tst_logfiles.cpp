@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace LogFileNames;
 
 namespace {
@@ -50,6 +53,8 @@ private Q_SLOTS:
         QTest::newRow("class and serial") << QStringLiteral("FSO 155") << TSerial(QStringLiteral("10234"))
                                           << QStringLiteral("FSO 155 - 10234");
         QTest::newRow("no serial known") << QStringLiteral("FSO 155") << TSerial() << QStringLiteral("FSO 155");
+        QTest::newRow("serial known but empty: no trailing blank")
+            << QStringLiteral("FSO 622") << TSerial(QString()) << QStringLiteral("FSO 622 -");
         QTest::newRow("trailing blank dropped") << QStringLiteral("FSO 155 ") << TSerial() << QStringLiteral("FSO 155");
         QTest::newRow("trailing control characters dropped")
             << QStringLiteral("FSO") << TSerial(QStringLiteral("77\r\n\t\x01")) << QStringLiteral("FSO - 77");
@@ -67,6 +72,27 @@ private Q_SLOTS:
         QFETCH(TSerial, serial);
         QFETCH(QString, name);
         QCOMPARE(HeadDirectory(QStringLiteral("/data"), classText, serial), QStringLiteral("/data/") + name);
+    }
+
+    void headDirectories_data()
+    {
+        QTest::addColumn<TSerial>("serial");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("serial number") << TSerial(QStringLiteral("10234")) << QStringList{QStringLiteral("FSO - 10234")};
+        QTest::newRow("empty serial number") << TSerial(QString())
+                                             << QStringList{QStringLiteral("FSO -"), QStringLiteral("FSO")};
+        QTest::newRow("blank serial number") << TSerial(QStringLiteral("  "))
+                                             << QStringList{QStringLiteral("FSO -"), QStringLiteral("FSO")};
+        QTest::newRow("no serial number") << TSerial() << QStringList{QStringLiteral("FSO"), QStringLiteral("FSO -")};
+    }
+    void headDirectories()
+    {
+        QFETCH(TSerial, serial);
+        QFETCH(QStringList, names);
+        QStringList expected;
+        for (const QString& name : names)
+            expected << QStringLiteral("/data/") + name;
+        QCOMPARE(HeadDirectories(QStringLiteral("/data"), QStringLiteral("FSO"), serial), expected);
     }
 
     void nextNumber_data()
@@ -98,17 +124,26 @@ private Q_SLOTS:
     void claim_createsDirectoryAndEmptyFile_neverReusesAName()
     {
         const QString dir = FDir->filePath(QStringLiteral("Data/FSO 155 - 10234"));
-        const QString first = ClaimNextFile(dir);
+        const QString first = ClaimNextFile({dir});
         QCOMPARE(first, dir + QStringLiteral("/li000001.dat"));
         QCOMPARE(QFileInfo(first).size(), 0);
-        QCOMPARE(ClaimNextFile(dir), dir + QStringLiteral("/li000002.dat"));
+        QCOMPARE(ClaimNextFile({dir}), dir + QStringLiteral("/li000002.dat"));
+    }
+
+    void claim_numbersAfterTheFilesOfEveryDirectoryGiven()
+    {
+        const QString own = FDir->filePath(QStringLiteral("FSO -"));
+        const QString other = FDir->filePath(QStringLiteral("FSO"));
+        MakeEntries(QDir(FDir->path()), {QStringLiteral("FSO/"), QStringLiteral("FSO/li000007.dat")});
+        QCOMPARE(ClaimNextFile({own, other}), own + QStringLiteral("/li000008.dat"));
+        QVERIFY(!QFileInfo::exists(other + QStringLiteral("/li000008.dat")));
     }
 
     void claim_skipsNamesTakenByOtherEntries()
     {
         // Neither counts as a data file, but both hold their names.
         MakeEntries(QDir(FDir->path()), {QStringLiteral("li000001.dat/"), QStringLiteral("li000002.dat>")});
-        QCOMPARE(ClaimNextFile(FDir->path()), FDir->filePath(QStringLiteral("li000003.dat")));
+        QCOMPARE(ClaimNextFile({FDir->path()}), FDir->filePath(QStringLiteral("li000003.dat")));
         QVERIFY(QFileInfo(FDir->filePath(QStringLiteral("li000001.dat"))).isDir());
     }
 
@@ -117,10 +152,11 @@ private Q_SLOTS:
         MakeEntries(QDir(FDir->path()), {QStringLiteral("Data")});
         const QString dir = FDir->filePath(QStringLiteral("Data/FSO"));
         try {
-            ClaimNextFile(dir);
+            ClaimNextFile({dir});
             QFAIL("no error");
         } catch (const ELogOpenError& e) {
-            QVERIFY(e.Message().startsWith(dir + QStringLiteral(":\nThe log file could not be created or opened.")));
+            QCOMPARE(e.Message(), dir + QStringLiteral(":\nThe folder for the data files could not be created.\n")
+                                      + QString::fromLocal8Bit(std::strerror(ENOTDIR)));
         }
     }
 

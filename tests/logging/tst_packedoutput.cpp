@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -213,7 +216,8 @@ private Q_SLOTS:
         } catch (const ELogOpenError& e) {
             QCOMPARE(e.Message(), path + QStringLiteral(":\nThe log file could not be created or opened.\n"
                                                         "Please make sure another program is not\n"
-                                                        "accessing the file, or try another file name."));
+                                                        "accessing the file, or try another file name.\n")
+                                      + QString::fromLocal8Bit(std::strerror(ENOENT)));
         }
         QVERIFY(!output.IsOpen());
     }

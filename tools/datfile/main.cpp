@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -53,8 +55,10 @@ int main(int argc, char** argv)
     if ((command != QLatin1String("info") && command != QLatin1String("csv")) || arguments.isEmpty())
         return Usage(stderr, 2);
 
+    // A closed pipe is told like any other output that cannot be written.
+    std::signal(SIGPIPE, SIG_IGN);
     QFile out;
-    out.open(stdout, QIODevice::WriteOnly);
+    out.open(STDOUT_FILENO, QIODevice::WriteOnly);
     TCsvWriter csv(&out);
     if (command == QLatin1String("csv"))
         csv.WriteTitles();
@@ -68,6 +72,10 @@ int main(int argc, char** argv)
         else
             out.write((Tr("File") + QLatin1String(": ") + name + QLatin1Char('\n') + DataFileReport::Info(*file)
                        + QLatin1Char('\n')).toLocal8Bit());
+    }
+    if (!out.flush() || out.error() != QFileDevice::NoError) {
+        Print(stderr, QStringLiteral("zentrel-datfile: %1: %2\n").arg(Tr("cannot write the output"), out.errorString()));
+        return 1;
     }
     return status;
 }
