@@ -132,5 +132,5 @@ void THeadlessLink::Print(const QString& text) const
 
 void THeadlessLink::Complain(const QString& text) const
 {
-    FComplain(FName + QStringLiteral(": ") + text);
+    FComplain(FName + QStringLiteral(": ") + text.simplified()); // one line
 }

@@ -22,6 +22,7 @@ void ShowStatusNotice(QMainWindow& window, const QString& text)
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         bar->addWidget(label, 1);
     }
-    label->setText(text);
+    // One line in the bar; the tip keeps the text as it came.
+    label->setText(text.simplified());
     label->setToolTip(text);
 }

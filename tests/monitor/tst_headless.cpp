@@ -46,6 +46,31 @@ TDataFile Read(const QString& path)
     return ReadDataFile(&file);
 }
 
+// A headless link over a played line; what it prints goes to lines, its
+// complaints to complaints.
+struct TPlayedLink {
+    TPlayedLink()
+        : line(new TPlayed622Line), connection(NewConnection(line)),
+          link(THeadlessLink::Follow(
+              *connection, QStringLiteral("FSO Link 1"), [this](const QString& text) { lines << text; },
+              [this](const QString& text) { complaints << text; }))
+    {
+    }
+    ~TPlayedLink() { link->Close(); } // frees the connection and its line
+
+    static TConnection* NewConnection(TTransport* line)
+    {
+        TGivenTransport chooser{std::unique_ptr<TTransport>(line)};
+        return new TConnection(chooser);
+    }
+
+    TPlayed622Line* line;
+    TConnection* connection;
+    QStringList lines;
+    QStringList complaints;
+    std::shared_ptr<THeadlessLink> link;
+};
+
 } // namespace
 
 // The monitor without windows: the links of the command line are found,
@@ -101,44 +126,58 @@ private Q_SLOTS:
 
     void closedLine_isOpenedAgainHalfAMinuteLater()
     {
-        auto* line = new TScriptedTransport;
-        TGivenTransport chooser{std::unique_ptr<TTransport>(line)};
-        auto* connection = new TConnection(chooser);
-        QStringList lines;
-        const auto link = THeadlessLink::Follow(*connection, QStringLiteral("FSO Link 1"), [&](const QString& text) { lines << text; });
-        connection->SetActive(true);
-        line->Drop();
-        QCOMPARE(lines.last(), QStringLiteral("FSO Link 1: Connection closed; opening it again in 30 s"));
+        TPlayedLink played;
+        played.connection->SetActive(true);
+        played.line->Drop();
+        QCOMPARE(played.lines.last(), QStringLiteral("FSO Link 1: Connection closed; opening it again in 30 s"));
         Run(THeadlessLink::ReopenDelayMs - 100);
-        QCOMPARE(line->opened, 1);
+        QCOMPARE(played.line->opened, 1);
         Run(200);
-        QCOMPARE(line->opened, 2);
-        QCOMPARE(lines.last(), QStringLiteral("FSO Link 1: Searching for a link head on scripted"));
-        link->Close(); // frees the connection
+        QCOMPARE(played.line->opened, 2);
+        QCOMPARE(played.lines.last(), QStringLiteral("FSO Link 1: Searching for a link head on scripted"));
     }
 
     void quiet622_thenNoSignal_printsLH001()
     {
-        auto* line = new TPlayed622Line;
-        TGivenTransport chooser{std::unique_ptr<TTransport>(line)};
-        auto* connection = new TConnection(chooser);
-        QStringList lines;
-        const auto link = THeadlessLink::Follow(*connection, QStringLiteral("FSO Link 1"), [&](const QString& text) { lines << text; });
-        connection->SetActive(true);
+        TPlayedLink played;
+        played.connection->SetActive(true);
         for (int second = 0; second < 4; ++second) {
-            line->Talk(true);
+            played.line->Talk(true);
             Run(1000);
         }
         Run(3000);
-        lines.clear();
+        played.lines.clear();
         for (int second = 0; second < 4; ++second) {
-            line->Talk(false);
+            played.line->Talk(false);
             Run(1000);
         }
-        QVERIFY2(lines.contains(QStringLiteral(
+        QVERIFY2(played.lines.contains(QStringLiteral(
                      "FSO Link 1: LH001 critical: No known signal is being received on the Free-Space Input")),
-                 qPrintable(lines.join(QLatin1Char('\n'))));
-        link->Close();
+                 qPrintable(played.lines.join(QLatin1Char('\n'))));
+    }
+
+    void unusableDataFolder_oneLineOnStandardError_alarmsStillPrinted()
+    {
+        const QString blocked = sandbox->BlockDataDirectory();
+        TPlayedLink played;
+        played.connection->SetActive(true);
+        for (int second = 0; second < 6; ++second) {
+            played.line->Talk(second % 2 == 0);
+            Run(1000);
+        }
+        QCOMPARE(played.lines.filter(QStringLiteral("LH001 critical")).size(), 3);
+        QCOMPARE(played.complaints.size(), 1);
+        const QString& complaint = played.complaints.first();
+        QVERIFY2(complaint.startsWith(QLatin1String("FSO Link 1: ")) && complaint.contains(blocked) &&
+                     !complaint.contains(QLatin1Char('\n')),
+                 qPrintable(complaint));
+
+        QVERIFY(QFile::remove(blocked));
+        played.line->Talk(true);
+        Run(1000);
+        QCOMPARE(played.lines.filter(QStringLiteral("FSO Link 1: The readings of this link head are logged again")).size(),
+                 1);
+        QCOMPARE(played.complaints.size(), 1);
     }
 
     void closedLine_printsTheReason_data()
@@ -154,14 +193,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, reason);
         QFETCH(QString, printed);
-        auto* line = new TPlayed622Line;
-        TGivenTransport chooser{std::unique_ptr<TTransport>(line)};
-        auto* connection = new TConnection(chooser);
-        QStringList lines;
-        const auto link = THeadlessLink::Follow(*connection, QStringLiteral("FSO Link 1"), [&](const QString& text) { lines << text; });
-        link->ConnectionEvent(TConnectionEvent(connection, ceClosed, 254, 0, reason));
-        QCOMPARE(lines.last(), printed);
-        link->Close();
+        TPlayedLink played;
+        played.link->ConnectionEvent(TConnectionEvent(played.connection, ceClosed, 254, 0, reason));
+        QCOMPARE(played.lines.last(), printed);
     }
 
     void program_endsCleanlyOnSigterm()

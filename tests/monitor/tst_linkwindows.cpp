@@ -252,10 +252,12 @@ private Q_SLOTS:
         QPointer<TLinkHead> head = window->LinkHead();
         CustomListener* const listener = main->Listeners().at(0).get();
 
+        QVERIFY(RunUntil([&] { return OpenDataFiles().size() == 1; }, 1000));
         line->refuse = true;
         line->Drop();
         TConnectionClosedDialog* dialog = listener->LostDialog();
         QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(OpenDataFiles(), QStringList()); // nothing is logged while the line is closed
         QCOMPARE(dialog->lblReason->text(), QStringLiteral("The line was closed."));
         const TLinkHeadView& view = window->Presenter().View();
         for (TStateColour arrow : {view.FreeSpaceReceive, view.FreeSpaceTransmit, view.FiberReceive, view.FiberTransmit})
@@ -263,6 +265,7 @@ private Q_SLOTS:
         QCOMPARE(AlarmColour(*window, QStringLiteral("LH001")), Red);
         Run(60000);
         QCOMPARE(line->refused, 0); // nothing until the operator chose
+        QCOMPARE(OpenDataFiles(), QStringList());
 
         dialog->OKBtn->click(); // keep the link: a try at once, then every 30 s
         QVERIFY(!dialog->isVisible());
@@ -368,6 +371,38 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(main->Listeners().empty());
         QVERIFY(LinkWindows(*main).isEmpty());
+    }
+
+    // A regular file where the data folder should be: no folder can be made.
+    void unusableDataFolder_toldOnceWithoutBlocking_alarmsFollowed_recoveryToo()
+    {
+        const QString blocked = sandbox->BlockDataDirectory();
+        TPlayed622Line* line = OpenPlayedLine();
+        line->Talk(false);
+        QVERIFY(RunUntil([&] { return LinkWindows(*main).size() == 1; }, 1000));
+        TfrmFELinkhead* window = LinkWindows(*main).at(0);
+        for (int second = 0; second < 5; ++second) { // each status changes two paths: a reading
+            Run(1000);
+            line->Talk(second % 2 == 1);
+        }
+        QCOMPARE(window->Presenter().View().FreeSpaceReceive, TStateColour::Red);
+        QCOMPARE(AlarmColour(*window, QStringLiteral("LH001")), Red);
+        const QStringList boxes = MessageBoxes(*main);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().contains(blocked), qPrintable(boxes.first()));
+        for (const TTntMessageForm* box : main->findChildren<TTntMessageForm*>())
+            QVERIFY(!box->isVisible() || box->windowModality() == Qt::NonModal);
+        for (QMainWindow* shown : {static_cast<QMainWindow*>(main.get()), static_cast<QMainWindow*>(window)}) {
+            const QString notice = shown->statusBar()->findChild<QLabel*>(QStringLiteral("lblNotice"))->text();
+            QVERIFY2(notice.contains(blocked), qPrintable(notice));
+        }
+
+        QVERIFY(QFile::remove(blocked));
+        line->Talk(true);
+        QVERIFY(RunUntil([&] { return OpenDataFiles().size() == 1; }, 2000));
+        const QString notice = main->statusBar()->findChild<QLabel*>(QStringLiteral("lblNotice"))->text();
+        QVERIFY2(notice.contains(OpenDataFiles().first()), qPrintable(notice));
+        QCOMPARE(MessageBoxes(*main).size(), 1); // the first box, nothing more
     }
 
 private:
