@@ -219,6 +219,26 @@ private Q_SLOTS:
         QVERIFY(tool.readAllStandardOutput().contains("2"));
     }
 
+    void program_unusableDataFolder_toldOnceOnStandardError()
+    {
+        TTimeSource::SetCurrent(nullptr); // another process: real time
+        const QString blocked = sandbox->BlockDataDirectory();
+        QProcess program;
+        program.start(QStringLiteral(MONITOR_PROGRAM), {QStringLiteral("--headless"), QStringLiteral("--connect"),
+                                                        QStringLiteral("demo"), QStringLiteral("--data-dir"), blocked});
+        QByteArray output;
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).contains(blocked.toLocal8Bit()), 15000);
+        QVERIFY((output += program.readAllStandardOutput()).contains("Link head found"));
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 0);
+        errors += program.readAllStandardError();
+        // Once, and no failure left the logger for the error handling.
+        QCOMPARE(errors.count(blocked.toLocal8Bit()), 1);
+        QVERIFY2(!errors.contains("ZentrelPC: "), errors.constData());
+    }
+
     void program_refusesBadTargets_data()
     {
         QTest::addColumn<QStringList>("arguments");
