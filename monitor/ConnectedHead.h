@@ -10,6 +10,17 @@
 
 class TLinkHeadLogger;
 
+// A text handler that calls method of owner for as long as owner lives:
+// the logger and the reopener that hold it may outlive their owner.
+template <class Owner, class Method>
+std::function<void(const QString&)> WhileAlive(const std::shared_ptr<Owner>& owner, Method method)
+{
+    return [weak = std::weak_ptr<Owner>(owner), method](const QString& text) {
+        if (const auto self = weak.lock())
+            std::invoke(method, *self, text);
+    };
+}
+
 // The link head found on one connection, with its logger. It is made when
 // the connection first identifies a head, kept while the head is lost and
 // found again, and released together with the connection. Whoever holds it

@@ -54,21 +54,9 @@ CustomListener::~CustomListener()
 std::shared_ptr<CustomListener> CustomListener::Follow(TConnection& connection, QMdiArea& area, QMainWindow& owner)
 {
     auto listener = std::make_shared<CustomListener>(connection, area, owner);
-    const std::weak_ptr<CustomListener> weak = listener;
-    listener->FHead.onLogFailure = [weak](const QString& problem) {
-        if (const auto self = weak.lock())
-            self->LogFailed(problem);
-    };
-    listener->FHead.onLogRecovery = [weak](const QString& notice) {
-        if (const auto self = weak.lock())
-            self->ShowNotice(notice);
-    };
-    listener->FReopener.onFailed = [weak](const QString& reason) {
-        if (const auto self = weak.lock())
-            self->ShowNotice(Tr("The line could not be opened again: %1; trying again in %2 s")
-                                 .arg(reason)
-                                 .arg(TLineReopener::DelayMs / 1000));
-    };
+    listener->FHead.onLogFailure = WhileAlive(listener, &CustomListener::LogFailed);
+    listener->FHead.onLogRecovery = WhileAlive(listener, &CustomListener::ShowNotice);
+    listener->FReopener.onFailed = WhileAlive(listener, &CustomListener::ReopenFailed);
     connection.AddConnectionListener(listener);
     return listener;
 }
@@ -247,6 +235,13 @@ void CustomListener::ShowNotice(const QString& text)
     ShowStatusNotice(FOwner, text);
     if (FLinkWindow)
         ShowStatusNotice(*FLinkWindow, text);
+}
+
+void CustomListener::ReopenFailed(const QString& reason)
+{
+    ShowNotice(Tr("The line could not be opened again: %1; trying again in %2 s")
+                   .arg(reason)
+                   .arg(TLineReopener::DelayMs / 1000));
 }
 
 void CustomListener::LogFailed(const QString& problem)

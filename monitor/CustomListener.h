@@ -61,6 +61,7 @@ private:
     // Status bars of both windows, and the first problem also in a box.
     void ShowNotice(const QString& text);
     void LogFailed(const QString& problem);
+    void ReopenFailed(const QString& reason);
 
     QPointer<TTntMessageForm> FPendingForm;
     QPointer<TfrmFELinkhead> FLinkWindow;

@@ -39,15 +39,8 @@ std::shared_ptr<THeadlessLink> THeadlessLink::Follow(TConnection& connection, co
                                                      TPrinter complain)
 {
     auto link = std::make_shared<THeadlessLink>(connection, name, std::move(print), std::move(complain));
-    const std::weak_ptr<THeadlessLink> weak = link;
-    link->FHead.onLogFailure = [weak](const QString& problem) {
-        if (const auto self = weak.lock())
-            self->Complain(problem);
-    };
-    link->FHead.onLogRecovery = [weak](const QString& notice) {
-        if (const auto self = weak.lock())
-            self->Print(notice);
-    };
+    link->FHead.onLogFailure = WhileAlive(link, &THeadlessLink::Complain);
+    link->FHead.onLogRecovery = WhileAlive(link, &THeadlessLink::Print);
     connection.AddConnectionListener(link);
     return link;
 }
