@@ -3,6 +3,7 @@
 #include <QList>
 #include <QUuid>
 
+#include <exception>
 #include <memory>
 
 // Base of every listener interface. A class implementing several interfaces
@@ -38,12 +39,25 @@ public:
 
     // Calls notify for each listener filed under Interface::IID. A listener
     // that adds or removes listeners meanwhile changes only later rounds.
+    // One listener's failure must not keep the event from the others: every
+    // listener is called, then the first failure leaves for the caller's
+    // error handling.
     template <class Interface, class Notify>
     void Broadcast(Notify&& notify) const
     {
-        for (const TEventListener& listener : ListenersOf(Interface::IID))
-            if (auto target = std::dynamic_pointer_cast<Interface>(listener))
-                notify(*target);
+        std::exception_ptr failure;
+        for (const TEventListener& listener : ListenersOf(Interface::IID)) {
+            if (auto target = std::dynamic_pointer_cast<Interface>(listener)) {
+                try {
+                    notify(*target);
+                } catch (...) {
+                    if (!failure)
+                        failure = std::current_exception();
+                }
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
 private:

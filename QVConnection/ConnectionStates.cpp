@@ -58,6 +58,12 @@ void TActiveConnectionState::LoseDevice()
 TSearchingConnectionState::TSearchingConnectionState(TConnection& connection)
     : TActiveConnectionState(connection), FProbe(TConnection::ProbeMessages().empty() ? -1 : 0)
 {
+    // A search starts with no framer adopted: one kept from a line that
+    // closed would take the head's frames without ever reporting it found.
+    if (TFramer* framer = CurrentFramer()) {
+        framer->SetDeviceClass(TFramer::NoDeviceClass, 0);
+        SetFramer(nullptr);
+    }
     Bind(FProbeTimer, ProbeIntervalMs, &TSearchingConnectionState::ProbeTick);
 }
 

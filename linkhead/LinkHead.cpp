@@ -181,6 +181,10 @@ void TLinkHead::ConnectionEvent(const TConnectionEvent& event)
 {
     if (event.DeviceClass == TDeviceClassStatus::UnknownProduct) {
         StopCycle();
+        // Nothing can be known of a head whose line is gone; its last
+        // signals would show a link that is not there.
+        if (event.Kind == ceClosed)
+            FState->SignalsUnknown();
     } else if (auto model = CreateModelState(*this, event.DeviceClass, event.DeviceSubclass)) {
         SetState(std::move(model));
         Update();

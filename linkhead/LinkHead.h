@@ -92,7 +92,8 @@ public:
     void NextMessageReady(TMessageCycle& sender) override;
 
     // Chooses the model state (class 254 keeps the current one and stops its
-    // cycle), then updates class, subclass and serial number as any device.
+    // cycle; a closed line also makes its signals unknown), then updates
+    // class, subclass and serial number as any device.
     void ConnectionEvent(const TConnectionEvent& event) override;
     // Also stops the current cycle.
     void Deactivate() override;

@@ -4,6 +4,7 @@
 #include "MessageInterpreters.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 T622LinkHeadState::T622LinkHeadState(TLinkHead& linkHead) : TLinkHeadState(linkHead)
 {
@@ -31,11 +32,19 @@ void T622LinkHeadState::CreateInterpreter()
 
 void T622LinkHeadState::CycleSucceeded(TMessageCycle& sender)
 {
-    // A listener's dialog may let a new state replace (and free) the cycle.
+    // A listener's dialog may let a new state replace (and free) the cycle;
+    // a listener's failure must not end the listening.
     const QPointer<TMessageCycle> cycle = &sender;
+    const auto listenOn = qScopeGuard([&cycle] {
+        if (cycle)
+            cycle->SetActive(true);
+    });
     TLinkHeadState::CycleSucceeded(sender);
-    if (cycle)
-        cycle->SetActive(true);
+}
+
+void T622LinkHeadState::CycleFailed(TMessageCycle& sender)
+{
+    sender.SetActive(true);
 }
 
 bool T20LinkHeadState::IsLinkUp()

@@ -43,10 +43,12 @@ public:
     // Sends the cycle's current request over the link head's connection.
     void NextMessageReady(TMessageCycle& sender) override;
 
+    // Sets the four signals to UnknownSignal: as the models start, and when
+    // the line to the head has closed.
+    void SignalsUnknown();
+
 protected:
     TLinkHead& LinkHead() const { return FLinkHead; }
-    // Sets the four signals to UnknownSignal, as the models start.
-    void SignalsUnknown();
 
 private:
     TLinkHead& FLinkHead;

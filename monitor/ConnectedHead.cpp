@@ -16,7 +16,7 @@ bool IsLinkHeadClass(qint32 deviceClass)
 
 } // namespace
 
-bool TConnectedHead::DeviceFound(const TConnectionEvent& event)
+bool TConnectedHead::DeviceFound(const TConnectionEvent& event, const std::shared_ptr<ILinkHeadListener>& follower)
 {
     // A found device of class 0 leaves the head as it is: forgetting it would
     // leave it polling the line beside the next one made.
@@ -26,14 +26,25 @@ bool TConnectedHead::DeviceFound(const TConnectionEvent& event)
     if (made) {
         FHead = new TLinkHead;
         FHead->SetConnection(FConnection);
+        FHead->AddLinkHeadListener(follower);
         FHead->ConnectionEvent(event);
-        TLinkHeadLogger::Attach(*FHead);
+        FLogger = TLinkHeadLogger::Attach(*FHead);
+        FLogger->onFailure = onLogFailure;
+        FLogger->onRecovery = onLogRecovery;
     }
     if (!TDeviceSet::Instance().Contains(FHead)) {
         TDeviceSet::Instance().Add(FHead);
         FHead->SetUpdateInterval(PollIntervalMs);
     }
     return made;
+}
+
+void TConnectedHead::LogBehindListeners()
+{
+    if (!FHead || !FLogger)
+        return;
+    FHead->RemoveLinkHeadListener(FLogger.get());
+    FHead->AddLinkHeadListener(FLogger);
 }
 
 void TConnectedHead::Release()
@@ -46,5 +57,6 @@ void TConnectedHead::Release()
         TDeviceSet::Instance().Remove(head);
         delete head;
     }
+    FLogger.reset(); // its file went with the head
     delete FConnection.data();
 }

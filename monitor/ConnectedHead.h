@@ -5,6 +5,22 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <memory>
+
+class TLinkHeadLogger;
+
+// A text handler that calls method of owner for as long as owner lives:
+// the logger and the reopener that hold it may outlive their owner.
+template <class Owner, class Method>
+std::function<void(const QString&)> WhileAlive(const std::shared_ptr<Owner>& owner, Method method)
+{
+    return [weak = std::weak_ptr<Owner>(owner), method](const QString& text) {
+        if (const auto self = weak.lock())
+            std::invoke(method, *self, text);
+    };
+}
+
 // The link head found on one connection, with its logger. It is made when
 // the connection first identifies a head, kept while the head is lost and
 // found again, and released together with the connection. Whoever holds it
@@ -19,11 +35,22 @@ public:
     TLinkHead* Head() const { return FHead; }
     TConnection* Connection() const { return FConnection; }
 
+    // Told once when the head's data file cannot be written (the text names
+    // the path and the system's reason), and once when logging works again.
+    std::function<void(const QString& problem)> onLogFailure;
+    std::function<void(const QString& notice)> onLogRecovery;
+
     // Follows a found device. A link head class (1 to 8) makes the head once:
-    // attached to the connection, told the event so it takes its model, with
-    // a logger, added to the device set and polled every second. True when
-    // the head was made by this call.
-    bool DeviceFound(const TConnectionEvent& event);
+    // attached to the connection, followed by follower, told the event so it
+    // takes its model, then given a logger, added to the device set and
+    // polled every second. The follower hears each status before the logger
+    // writes it, so a record carries the alarms the follower raised for it.
+    // True when the head was made by this call.
+    bool DeviceFound(const TConnectionEvent& event, const std::shared_ptr<ILinkHeadListener>& follower);
+
+    // Moves the logger behind the head's listeners added since, so that each
+    // record carries what they made of the same status (the alarms above all).
+    void LogBehindListeners();
 
     // Stops the head, detaches and frees it (closing its data file), then
     // frees the connection. Safe to call twice; not from within one of the
@@ -33,4 +60,5 @@ public:
 private:
     QPointer<TConnection> FConnection;
     QPointer<TLinkHead> FHead;
+    std::shared_ptr<TLinkHeadLogger> FLogger;
 };

@@ -19,6 +19,11 @@ TConnectionClosedDialog::TConnectionClosedDialog(QWidget* owner)
     lblInstruction = new QLabel(Tr("The connection to the link head has been lost.  Please choose an action:"), this);
     lblInstruction->setObjectName(QStringLiteral("lblInstruction"));
     lblInstruction->setWordWrap(true);
+    lblReason = new QLabel(this);
+    lblReason->setObjectName(QStringLiteral("lblReason"));
+    lblReason->setWordWrap(true);
+    lblReason->setTextFormat(Qt::PlainText);
+    lblReason->hide();
 
     grpChoice = new QGroupBox(Tr("Choose One"), this);
     grpChoice->setObjectName(QStringLiteral("grpChoice"));
@@ -38,10 +43,17 @@ TConnectionClosedDialog::TConnectionClosedDialog(QWidget* owner)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblInstruction);
+    layout->addWidget(lblReason);
     layout->addWidget(grpChoice);
     layout->addWidget(OKBtn, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     lblInstruction->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+}
+
+void TConnectionClosedDialog::SetReason(const QString& reason)
+{
+    lblReason->setText(reason);
+    lblReason->setVisible(!reason.isEmpty());
 }
 
 QRadioButton* TConnectionClosedDialog::NewChoice(const QString& caption, int tag)

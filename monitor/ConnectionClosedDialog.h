@@ -21,11 +21,14 @@ public:
     explicit TConnectionClosedDialog(QWidget* owner = nullptr);
 
     int Tag() const { return FTag; }
+    // Why the connection went, under the instruction; empty: nothing shown.
+    void SetReason(const QString& reason);
 
     // Runs on every close: OK, Escape and the window's close box.
     TCloseHandler OnClose;
 
     QLabel* lblInstruction;
+    QLabel* lblReason;
     QGroupBox* grpChoice;
     QRadioButton* rdbtnContinue;
     QRadioButton* rdbtnClose;

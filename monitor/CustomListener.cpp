@@ -5,15 +5,14 @@
 #include "LinkHead.h"
 #include "LinkHeadWindow.h"
 #include "MessageForm.h"
+#include "StatusNotice.h"
 #include "Translation.h"
 
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
-
-// Room for all five tabs side by side.
-const QSize LinkWindowSize(580, 560);
 
 // Closes the frame a window sits in, so frame and window go together.
 void CloseInFrame(QWidget& window)
@@ -24,10 +23,21 @@ void CloseInFrame(QWidget& window)
         window.close();
 }
 
+// A box that tells something and lets the operator go on working; it goes
+// when it is closed, or with owner.
+TTntMessageForm* ShowMessage(QWidget& owner, const QString& text, TMsgDlgType type)
+{
+    TTntMessageForm* box = CreateMessageForm(text, type, mbOK).release();
+    box->setParent(&owner, box->windowFlags());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    return box;
+}
+
 } // namespace
 
-CustomListener::CustomListener(TConnection& connection, QMdiArea& area, QWidget& owner)
-    : FHead(connection), FArea(area), FOwner(owner)
+CustomListener::CustomListener(TConnection& connection, QMdiArea& area, QMainWindow& owner)
+    : FHead(connection), FReopener(connection), FArea(area), FOwner(owner)
 {
 }
 
@@ -37,11 +47,16 @@ CustomListener::~CustomListener()
         FPendingForm->deleteLater();
     if (FLostDialog)
         FLostDialog->deleteLater();
+    if (FLogProblemBox)
+        FLogProblemBox->deleteLater();
 }
 
-std::shared_ptr<CustomListener> CustomListener::Follow(TConnection& connection, QMdiArea& area, QWidget& owner)
+std::shared_ptr<CustomListener> CustomListener::Follow(TConnection& connection, QMdiArea& area, QMainWindow& owner)
 {
     auto listener = std::make_shared<CustomListener>(connection, area, owner);
+    listener->FHead.onLogFailure = WhileAlive(listener, &CustomListener::LogFailed);
+    listener->FHead.onLogRecovery = WhileAlive(listener, &CustomListener::ShowNotice);
+    listener->FReopener.onFailed = WhileAlive(listener, &CustomListener::ReopenFailed);
     connection.AddConnectionListener(listener);
     return listener;
 }
@@ -50,13 +65,18 @@ void CustomListener::ConnectionEvent(const TConnectionEvent& event)
 {
     switch (event.Kind) {
     case ceSearching:
-        ShowPending();
+        // A link kept after its line closed searches without asking anyone to wait.
+        if (!FHead.Head())
+            ShowPending();
         break;
     case ceDeviceFound:
         DeviceFound(event);
         break;
     case ceDeviceLost:
         DeviceLost();
+        break;
+    case ceClosed:
+        LineClosed(event.Reason);
         break;
     default:
         break;
@@ -86,37 +106,66 @@ void CustomListener::ShowPending()
 // The operator gave up: nothing was found, so the connection goes.
 void CustomListener::PendingFinished(int result)
 {
-    if (result != mrCancel)
-        return;
-    const auto keepAlive = shared_from_this();
-    if (TConnection* connection = FHead.Connection()) {
-        connection->SetActive(false);
-        if (!FHead.Head())
-            connection->deleteLater();
-    }
+    if (result == mrCancel)
+        CloseLink();
 }
 
 void CustomListener::DeviceFound(const TConnectionEvent& event)
 {
+    FReconnecting = false;
+    FReopener.Stop();
     if (FPendingForm && FPendingForm->isVisible())
         FPendingForm->done(mrOk);
     else if (FLostDialog && FLostDialog->isVisible())
         FLostDialog->hide();
-    if (FHead.DeviceFound(event))
-        FHead.Head()->AddLinkHeadListener(shared_from_this());
+    FHead.DeviceFound(event, shared_from_this());
 }
 
 void CustomListener::DeviceLost()
 {
     TConnection* connection = FHead.Connection();
-    if (!FHead.Head()) {
-        // Freed once the broadcast that reported the loss has returned.
-        if (connection)
-            connection->deleteLater();
-        return;
+    if (!FHead.Head())
+        DropConnection();
+    else if (connection && connection->GetActive())
+        ShowLostDialog(QString());
+}
+
+// Only a line that closed by itself gets here: whoever closes it on purpose
+// stops listening first.
+void CustomListener::LineClosed(const QString& reason)
+{
+    if (!FHead.Head())
+        NotConnected(reason);
+    else if (FReconnecting)
+        FReopener.Schedule(); // opened, but gone again before the head was found
+    else
+        ShowLostDialog(reason.isEmpty() ? Tr("The line was closed.") : Tr("The line was closed: %1").arg(reason));
+}
+
+// The line closed before any head was found, say a modem that could not be
+// opened or a call that failed: the operator learns why, the connection goes.
+void CustomListener::NotConnected(const QString& reason)
+{
+    if (FPendingForm && FPendingForm->isVisible())
+        FPendingForm->done(mrAbort);
+    const QString text = Tr("The connection could not be established.");
+    ShowMessage(FOwner, reason.isEmpty() ? text : text + QLatin1Char('\n') + reason, mtError);
+    DropConnection();
+}
+
+// No head was made: the connection goes once the broadcast that called
+// here has returned, and this listener with it.
+void CustomListener::DropConnection()
+{
+    const auto keepAlive = shared_from_this(); // the connection's list may hold the last reference
+    if (TConnection* connection = FHead.Connection()) {
+        connection->RemoveConnectionListener(this);
+        connection->deleteLater();
     }
-    if (!connection || !connection->GetActive())
-        return;
+}
+
+void CustomListener::ShowLostDialog(const QString& reason)
+{
     if (!FLostDialog) {
         FLostDialog = new TConnectionClosedDialog(&FOwner);
         FLostDialog->setWindowTitle(Tr("Connection Lost"));
@@ -125,6 +174,7 @@ void CustomListener::DeviceLost()
                 self->LostDialogClosing(action);
         };
     }
+    FLostDialog->SetReason(reason);
     FLostDialog->show();
 }
 
@@ -136,6 +186,7 @@ void CustomListener::LinkHeadEvent(const TLinkHeadEvent& event)
         OpenLinkWindow();
     FLinkWindow->SetLinkHead(FHead.Head());
     FHead.Head()->RemoveLinkHeadListener(this);
+    FHead.LogBehindListeners();
 }
 
 void CustomListener::OpenLinkWindow()
@@ -148,7 +199,7 @@ void CustomListener::OpenLinkWindow()
             action = caFree;
     };
     QMdiSubWindow* frame = FArea.addSubWindow(FLinkWindow);
-    frame->resize(frame->sizeHint().expandedTo(LinkWindowSize));
+    frame->resize(LinkWindowFrameSize(*frame));
     FLinkWindow->setWindowTitle(Tr("FSO Link"));
     FLinkWindow->show();
 }
@@ -163,18 +214,52 @@ void CustomListener::LinkWindowClosing(QWidget& window, TCloseAction& action)
 
 void CustomListener::LostDialogClosing(TCloseAction& action)
 {
-    if (FLostDialog->Tag() != TConnectionClosedDialog::tagClose)
-        return; // reconnecting: the connection keeps searching
+    if (FLostDialog->Tag() != TConnectionClosedDialog::tagClose) {
+        // Reconnecting: a head that fell silent is searched for all along;
+        // a line that closed is opened again.
+        TConnection* connection = FHead.Connection();
+        if (connection && !connection->GetActive()) {
+            FReconnecting = true;
+            FReopener.TryNow();
+        }
+        return;
+    }
     action = caNone;
-    FLostDialog->hide();
     CloseLink();
     if (FLinkWindow)
         CloseInFrame(*FLinkWindow); // its close handler frees it
 }
 
+void CustomListener::ShowNotice(const QString& text)
+{
+    ShowStatusNotice(FOwner, text);
+    if (FLinkWindow)
+        ShowStatusNotice(*FLinkWindow, text);
+}
+
+void CustomListener::ReopenFailed(const QString& reason)
+{
+    ShowNotice(Tr("The line could not be opened again: %1; trying again in %2 s")
+                   .arg(reason)
+                   .arg(TLineReopener::DelayMs / 1000));
+}
+
+void CustomListener::LogFailed(const QString& problem)
+{
+    ShowNotice(problem);
+    if (FLogProblemTold)
+        return;
+    FLogProblemTold = true;
+    FLogProblemBox = ShowMessage(FOwner, problem, mtWarning);
+}
+
 void CustomListener::CloseLink()
 {
     const auto keepAlive = shared_from_this(); // the connection's list held the last reference
+    FReopener.Stop();
+    FReconnecting = false;
+    if (FLostDialog)
+        FLostDialog->hide();
     if (TLinkHead* head = FHead.Head())
         head->SetUpdateInterval(0);
     if (TConnection* connection = FHead.Connection())

@@ -1,7 +1,6 @@
 #include "HeadlessLink.h"
 
 #include "Connection.h"
-#include "Exception.h"
 #include "LinkHead.h"
 #include "LinkHeadPresenter.h"
 #include "Translation.h"
@@ -25,20 +24,23 @@ QString LevelName(quint8 level)
 
 } // namespace
 
-THeadlessLink::THeadlessLink(TConnection& connection, QString name, TPrinter print)
-    : FHead(connection), FPresenter(std::make_unique<TLinkHeadPresenter>()), FName(std::move(name)),
-      FPrint(std::move(print))
+THeadlessLink::THeadlessLink(TConnection& connection, QString name, TPrinter print, TPrinter complain)
+    : FHead(connection), FReopener(connection), FPresenter(std::make_unique<TLinkHeadPresenter>()),
+      FName(std::move(name)), FPrint(std::move(print)), FComplain(complain ? std::move(complain) : FPrint)
 {
-    FReopenTimer.SetEnabled(false);
-    FReopenTimer.SetInterval(ReopenDelayMs);
-    FReopenTimer.SetOnTimer([this] { Reopen(); });
+    FReopener.onFailed = [this](const QString& reason) {
+        Print(Tr("%1; trying again in %2 s").arg(reason).arg(ReopenDelayMs / 1000));
+    };
 }
 
 THeadlessLink::~THeadlessLink() = default;
 
-std::shared_ptr<THeadlessLink> THeadlessLink::Follow(TConnection& connection, const QString& name, TPrinter print)
+std::shared_ptr<THeadlessLink> THeadlessLink::Follow(TConnection& connection, const QString& name, TPrinter print,
+                                                     TPrinter complain)
 {
-    auto link = std::make_shared<THeadlessLink>(connection, name, std::move(print));
+    auto link = std::make_shared<THeadlessLink>(connection, name, std::move(print), std::move(complain));
+    link->FHead.onLogFailure = WhileAlive(link, &THeadlessLink::Complain);
+    link->FHead.onLogRecovery = WhileAlive(link, &THeadlessLink::Print);
     connection.AddConnectionListener(link);
     return link;
 }
@@ -53,18 +55,19 @@ void THeadlessLink::ConnectionEvent(const TConnectionEvent& event)
         break;
     }
     case ceDeviceFound:
-        if (FHead.DeviceFound(event)) {
+        if (FHead.DeviceFound(event, shared_from_this()))
             FHead.Head()->GetAlarms().AddAlarmListener(shared_from_this());
-            FHead.Head()->AddLinkHeadListener(shared_from_this());
-        }
         Print(DescribeFound(event));
         break;
     case ceDeviceLost:
         Print(Tr("Link head lost; searching again"));
         break;
     case ceClosed:
-        Print(Tr("Connection closed; opening it again in %1 s").arg(ReopenDelayMs / 1000));
-        FReopenTimer.SetEnabled(true);
+        if (event.Reason.isEmpty())
+            Print(Tr("Connection closed; opening it again in %1 s").arg(ReopenDelayMs / 1000));
+        else
+            Print(Tr("Connection closed (%1); opening it again in %2 s").arg(event.Reason).arg(ReopenDelayMs / 1000));
+        FReopener.Schedule();
         break;
     default:
         break;
@@ -84,6 +87,7 @@ void THeadlessLink::LinkHeadEvent(const TLinkHeadEvent& event)
         return;
     FPresenter->SetLinkHead(FHead.Head());
     FHead.Head()->RemoveLinkHeadListener(this);
+    FHead.LogBehindListeners();
 }
 
 void THeadlessLink::AlarmStatusChanged(const TAlarmStatusChangedEvent& event)
@@ -104,24 +108,10 @@ void THeadlessLink::AlarmStatusChanged(const TAlarmStatusChangedEvent& event)
     Print(QStringLiteral("%1 %2: %3").arg(alarm.Identifier(), LevelName(alarm.Level()), alarm.Message()));
 }
 
-void THeadlessLink::Reopen()
-{
-    FReopenTimer.SetEnabled(false);
-    TConnection* connection = FHead.Connection();
-    if (!connection || connection->GetActive())
-        return;
-    try {
-        connection->SetActive(true);
-    } catch (const Exception& e) {
-        Print(Tr("%1; trying again in %2 s").arg(e.Message()).arg(ReopenDelayMs / 1000));
-        FReopenTimer.SetEnabled(true);
-    }
-}
-
 void THeadlessLink::Close()
 {
     const auto keepAlive = shared_from_this(); // the connection's list may hold the last reference
-    FReopenTimer.SetEnabled(false);
+    FReopener.Stop();
     FPresenter->SetLinkHead(nullptr);
     if (TConnection* connection = FHead.Connection())
         connection->RemoveConnectionListener(this);
@@ -131,4 +121,9 @@ void THeadlessLink::Close()
 void THeadlessLink::Print(const QString& text) const
 {
     FPrint(FName + QStringLiteral(": ") + text);
+}
+
+void THeadlessLink::Complain(const QString& text) const
+{
+    FComplain(FName + QStringLiteral(": ") + text.simplified()); // one line
 }

@@ -3,8 +3,8 @@
 #include "ConnectedHead.h"
 #include "ConnectionEvents.h"
 #include "DeviceAlarms.h"
+#include "LineReopener.h"
 #include "LinkHeadEvents.h"
-#include "Timer.h"
 
 #include <QHash>
 #include <QString>
@@ -25,14 +25,16 @@ class THeadlessLink : public IConnectionListener,
                       public std::enable_shared_from_this<THeadlessLink> {
 public:
     using TPrinter = std::function<void(const QString& line)>;
-    static constexpr int ReopenDelayMs = 30000;
+    static constexpr int ReopenDelayMs = TLineReopener::DelayMs;
 
-    // name heads every line printed.
-    THeadlessLink(TConnection& connection, QString name, TPrinter print);
+    // name heads every line printed; complain prints the link's own
+    // problems, such as a data file that cannot be written (print if unset).
+    THeadlessLink(TConnection& connection, QString name, TPrinter print, TPrinter complain = {});
     ~THeadlessLink() override;
 
     // Registers a new link with the connection.
-    static std::shared_ptr<THeadlessLink> Follow(TConnection& connection, const QString& name, TPrinter print);
+    static std::shared_ptr<THeadlessLink> Follow(TConnection& connection, const QString& name, TPrinter print,
+                                                 TPrinter complain = {});
 
     void ConnectionEvent(const TConnectionEvent& event) override;
     // The first signal status starts the alarm evaluation, as it opens a
@@ -46,14 +48,15 @@ public:
 
 private:
     void Print(const QString& text) const;
-    void Reopen();
+    void Complain(const QString& text) const;
     QString DescribeFound(const TConnectionEvent& event) const;
 
     TConnectedHead FHead;
-    TTimer FReopenTimer;
+    TLineReopener FReopener;
     std::unique_ptr<TLinkHeadPresenter> FPresenter;
     const QString FName;
     TPrinter FPrint;
+    TPrinter FComplain;
     // The level and message last printed per alarm, to print changes only.
     QHash<QString, std::pair<quint8, QString>> FPrinted;
 };

@@ -12,7 +12,10 @@
 
 #include <cstdio>
 
-THeadlessMonitor::THeadlessMonitor(TPrinter print) : FPrint(std::move(print)) {}
+THeadlessMonitor::THeadlessMonitor(TPrinter print, TPrinter complain)
+    : FPrint(std::move(print)), FComplain(std::move(complain))
+{
+}
 
 THeadlessMonitor::~THeadlessMonitor()
 {
@@ -24,10 +27,12 @@ void THeadlessMonitor::Open(const TConnectTarget& target)
     TGivenTransport chooser(target.CreateTransport());
     auto* connection = new TConnection(chooser);
     const QString name = QStringLiteral("FSO Link %1").arg(FLinks.size() + 1);
-    auto print = [this](const QString& line) {
-        FPrint(TTimeSource::Current().Now().toString(Qt::ISODate) + QLatin1Char(' ') + line);
+    const auto stamped = [](const TPrinter& printer) {
+        return [&printer](const QString& line) {
+            printer(TTimeSource::Current().Now().toString(Qt::ISODate) + QLatin1Char(' ') + line);
+        };
     };
-    FLinks.push_back(THeadlessLink::Follow(*connection, name, print));
+    FLinks.push_back(THeadlessLink::Follow(*connection, name, stamped(FPrint), stamped(FComplain)));
     try {
         connection->SetActive(true);
     } catch (...) {
@@ -56,7 +61,8 @@ void PrintLine(FILE* stream, const QString& line)
 
 int RunHeadless(const QList<TConnectTarget>& targets)
 {
-    THeadlessMonitor monitor([](const QString& line) { PrintLine(stdout, line); });
+    THeadlessMonitor monitor([](const QString& line) { PrintLine(stdout, line); },
+                             [](const QString& line) { PrintLine(stderr, line); });
     TTerminationSignals signals;
     QObject::connect(&signals, &TTerminationSignals::Received, qApp, [] { QCoreApplication::quit(); });
     try {

@@ -16,7 +16,8 @@ class THeadlessMonitor {
 public:
     using TPrinter = std::function<void(const QString& line)>;
 
-    explicit THeadlessMonitor(TPrinter print);
+    // print takes the lines of events, complain those of problems.
+    THeadlessMonitor(TPrinter print, TPrinter complain);
     ~THeadlessMonitor();
     THeadlessMonitor(const THeadlessMonitor&) = delete;
     THeadlessMonitor& operator=(const THeadlessMonitor&) = delete;
@@ -30,9 +31,11 @@ public:
 
 private:
     TPrinter FPrint;
+    TPrinter FComplain;
     std::vector<std::shared_ptr<THeadlessLink>> FLinks;
 };
 
-// Runs the links until SIGINT or SIGTERM, printing to standard output.
+// Runs the links until SIGINT or SIGTERM, printing events to standard
+// output and problems to standard error.
 // Gives the exit status: 0 after a signal, 1 when a line cannot be opened.
 int RunHeadless(const QList<TConnectTarget>& targets);

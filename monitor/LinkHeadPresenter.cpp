@@ -175,7 +175,7 @@ void TLinkHeadPresenter::Publish()
 
 void TLinkHeadPresenter::ConnectionEvent(const TConnectionEvent& event)
 {
-    if (event.Kind != ceDeviceFound && event.Kind != ceDeviceLost)
+    if (event.Kind == ceSearching)
         return;
     RefreshEverything();
     Publish();
@@ -335,10 +335,10 @@ void TLinkHeadPresenter::ShowTemperature()
     TAlarm& alarm = FLinkHead->GetAlarms().Temperature();
     if (MinTemperature <= t && t <= MaxTemperature) {
         gauge.Position = t;
-        alarm.Clear(Tr("The Internal Temperature is now within its operating range"));
+        alarm.Clear(Tr("The Internal Temperature is now within operating specifications"));
     } else {
         gauge.Position = std::clamp(t, MinTemperature, MaxTemperature);
-        alarm.RaiseWarning(Tr("The Internal Temperature is outside its operating range"));
+        alarm.RaiseWarning(Tr("The Internal Temperature is outside operating specifications"));
     }
     ShowTemperatureColour();
 }

@@ -11,6 +11,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSlider>
@@ -199,4 +200,9 @@ void TfrmFELinkhead::RenderIdentification(const TLinkHeadView& view)
     RenderLabel(*lblFirmwareVersion, view.FirmwareVersion);
     RenderLabel(*lblBuildString, view.BuildString);
     RenderLabel(*lblFlashRevision, view.FlashRevision);
+}
+
+QSize LinkWindowFrameSize(const QMdiSubWindow& frame)
+{
+    return frame.sizeHint().expandedTo(QSize(580, 560));
 }

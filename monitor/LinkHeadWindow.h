@@ -9,6 +9,7 @@
 
 class QAction;
 class QLabel;
+class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
 class QSlider;
@@ -87,3 +88,6 @@ private:
     QLabel* lblFlashRevision;
     TChartFrame* FGraph;
 };
+
+// The size a link window's frame opens at: room for all five tabs side by side.
+QSize LinkWindowFrameSize(const QMdiSubWindow& frame);

@@ -11,6 +11,9 @@
 #include "Translation.h"
 #include "VerInfo.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,11 +21,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 
 namespace {
+
+const auto PlaceKey = QStringLiteral("MainWindow/Geometry");
 
 // A hint is "short|long": the short part is the tool tip, the long part goes
 // to the status bar. A hint without a bar is both.
@@ -60,7 +66,8 @@ TfrmMain::TfrmMain(const TVerInfoRes& version, QWidget* parent)
 
     dlgAboutBox->Position = TAboutBoxDlg::poOwnerFormCenter;
     FillAboutBox(*dlgAboutBox, version);
-    resize(800, 600);
+    resize(OpeningSize());
+    restoreGeometry(QSettings().value(PlaceKey).toByteArray());
 }
 
 TfrmMain::~TfrmMain()
@@ -222,8 +229,20 @@ void TfrmMain::Visualize()
         ShowPerformanceHistory(*FMdiArea, files);
 }
 
+QSize TfrmMain::OpeningSize()
+{
+    // Measured in the area, which gives the frame its title bar.
+    std::unique_ptr<QMdiSubWindow> probe(FMdiArea->addSubWindow(new TfrmFELinkhead));
+    const QSize area = LinkWindowFrameSize(*probe) + QSize(2, 2) * FMdiArea->frameWidth();
+    probe.reset();
+    // The bars around the area only add to the height.
+    const int bars = sizeHint().height() - FMdiArea->sizeHint().height();
+    return {std::max(area.width(), minimumSizeHint().width()), area.height() + bars};
+}
+
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
+    QSettings().setValue(PlaceKey, saveGeometry());
     FMdiArea->closeAllSubWindows();
     CloseAllLinks();
     event->accept();

@@ -40,10 +40,13 @@ public:
     void Visualize();
 
 protected:
-    // Closes every link first, so each data file is closed.
+    // Closes every link first, so each data file is closed, and remembers
+    // the window's size and place for the next start.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Large enough for one link window.
+    QSize OpeningSize();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

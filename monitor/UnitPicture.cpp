@@ -3,6 +3,8 @@
 #include "Translation.h"
 #include "Vendorize.h"
 
+#include <algorithm>
+
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -38,6 +40,14 @@ QLabel* NewLabel(const QString& text, const char* name, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     return label;
+}
+
+// Places a label at left on row top, at least minimum wide and as wide as its
+// text needs, so that no language cuts it off. Gives its right edge.
+int PlaceLabel(QLabel& label, int left, int top, int minimum = 0)
+{
+    label.setGeometry(left, top, std::max(minimum, label.sizeHint().width()), 20);
+    return left + label.width();
 }
 
 } // namespace
@@ -112,10 +122,10 @@ TUnitPicture::TUnitPicture(QWidget* parent) : QWidget(parent)
     else
         logo->setText(CurrentVendor().vendorName);
 
-    NewLabel(Tr("Fiber"), "lblFiber", this)->setGeometry(10, 10, 90, 20);
+    PlaceLabel(*NewLabel(Tr("Fiber"), "lblFiber", this), 10, 10);
     auto* freeSpace = NewLabel(Tr("Free-Space"), "lblFreeSpace", this);
-    freeSpace->setGeometry(PanelWidth - 130, 10, 120, 20);
-    freeSpace->setAlignment(Qt::AlignRight);
+    PlaceLabel(*freeSpace, 0, 10);
+    freeSpace->move(PanelWidth - 10 - freeSpace->width(), 10);
 
     const int right = PictureLeft + PictureWidth;
     const int row = ArrowThickness / 2;
@@ -177,7 +187,7 @@ void TUnitPicture::CreateIndicators()
 {
     const int top = PictureTop + PictureHeight + 16;
     lblInternalTemperature = NewLabel(Tr("Temperature"), "lblInternalTemperature", this);
-    lblInternalTemperature->setGeometry(10, top + 44, 90, 20);
+    PlaceLabel(*lblInternalTemperature, 10, top + 44, 90);
     gaugeMiniTemperature = new QProgressBar(this);
     gaugeMiniTemperature->setObjectName(QStringLiteral("gaugeMiniTemperature"));
     gaugeMiniTemperature->setOrientation(Qt::Vertical);
@@ -204,15 +214,19 @@ void TUnitPicture::CreateIndicators()
     pbMiniInputPower->setToolTip(Tr("Free-Space Received Signal"));
     pbMiniOutputPower = newBar("pbMiniOutputPower", 100, {PictureLeft + PictureWidth + 10, top + 40, 110, 12});
     pbMiniOutputPower->setToolTip(Tr("Free-Space Transmitted Signal"));
-    const int values = PictureLeft + PictureWidth + 10;
+    // The readings go one after the other: value, unit, value, unit.
+    const int number = fontMetrics().horizontalAdvance(QStringLiteral("-000"));
+    int left = PictureLeft + PictureWidth + 10;
     lblBarValue = NewLabel(QString(), "lblBarValue", this);
-    lblBarValue->setGeometry(values, top + 14, 24, 20);
+    lblBarValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    left = PlaceLabel(*lblBarValue, left, top + 14, number) + 2;
     lblBarCaption = NewLabel(Tr("bars"), "lblBarCaption", this);
-    lblBarCaption->setGeometry(values + 26, top + 14, 30, 20);
+    left = PlaceLabel(*lblBarCaption, left, top + 14) + 6;
     lblDbmValue = NewLabel(QString(), "lblDbmValue", this);
-    lblDbmValue->setGeometry(values + 60, top + 14, 26, 20);
+    lblDbmValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    left = PlaceLabel(*lblDbmValue, left, top + 14, number) + 2;
     lblDbmCaption = NewLabel(Tr("dBm"), "lblDbmCaption", this);
-    lblDbmCaption->setGeometry(values + 88, top + 14, 30, 20);
+    PlaceLabel(*lblDbmCaption, left, top + 14);
     lblRaw = NewLabel(Tr("Raw (invisible)"), "lblRaw", this);
     for (QWidget* hidden : {static_cast<QWidget*>(lblBarValue), static_cast<QWidget*>(lblBarCaption),
                             static_cast<QWidget*>(lblDbmValue), static_cast<QWidget*>(lblDbmCaption),

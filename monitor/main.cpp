@@ -68,8 +68,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ZentrelPC: %s\n", cipherFault.toLocal8Bit().constData());
 
     TQvDataModule vendors;
-    if (options->headless)
+    if (options->headless) {
+        // Nobody could close an error box there.
+        app.OnShowError = [](const QString& message) {
+            std::fprintf(stderr, "ZentrelPC: %s\n", message.toLocal8Bit().constData());
+        };
         return RunHeadless(options->targets);
+    }
 
     TfrmMain mainWindow(*version);
     // A logout or a service stop ends the links in order, as Exit does.

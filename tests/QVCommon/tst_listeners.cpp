@@ -124,6 +124,32 @@ private Q_SLOTS:
         QCOMPARE(second->log.size(), 2);
     }
 
+    void failingListeners_theOthersStillHearIt_theFirstFailureLeavesAfterwards()
+    {
+        TEventListenerList list;
+        std::vector<std::shared_ptr<Recorder>> recorders;
+        for (int i = 0; i < 4; ++i) {
+            recorders.push_back(std::make_shared<Recorder>());
+            list.Add(IConnectionListener::IID, AsConnection(recorders.back()));
+        }
+        recorders[1]->onConnection = [] { throw Exception(QStringLiteral("first failure")); };
+        recorders[2]->onConnection = [] { throw Exception(QStringLiteral("second failure")); };
+        QString left;
+        try {
+            Raise(list, ceDeviceLost);
+        } catch (const Exception& e) {
+            left = e.Message();
+        }
+        QCOMPARE(left, QStringLiteral("first failure"));
+        for (const auto& recorder : recorders)
+            QCOMPARE(recorder->log, QStringList({QStringLiteral("connection 1")}));
+
+        // Nothing is kept from one broadcast to the next.
+        recorders[1]->onConnection = recorders[2]->onConnection = nullptr;
+        Raise(list, ceSearching);
+        QCOMPARE(recorders[3]->log.size(), 2);
+    }
+
     void listenerDies_withItsLastReference()
     {
         TEventListenerList list;

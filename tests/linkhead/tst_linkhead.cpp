@@ -153,6 +153,30 @@ private Q_SLOTS:
         QCOMPARE(head.GetDeviceClass().GetValue(), 2); // only a found device changes it
     }
 
+    void closedLine_makesTheSignalsUnknown_aLossKeepsThem_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("signal"); // free-space receive afterwards
+        QTest::newRow("lost") << int(ceDeviceLost) << int(TSignalStatus::DataSignal);
+        QTest::newRow("closed") << int(ceClosed) << int(TSignalStatus::UnknownSignal);
+    }
+    void closedLine_makesTheSignalsUnknown_aLossKeepsThem()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, signal);
+        TLinkHead head;
+        Found(head, 1, 2);
+        Feed(head, "03 50");
+        auto log = std::make_shared<TEventLog>();
+        head.AddLinkHeadListener(log);
+        head.ConnectionEvent(TConnectionEvent(nullptr, quint8(kind)));
+        QCOMPARE(head.GetFreeSpaceReceive().GetValue(), signal);
+        QCOMPARE(head.GetFiberReceive().GetValue(), signal);
+        QCOMPARE(head.GetInputPower().GetInteger(), 0x50);
+        QVERIFY(!head.GetCycle()->GetActive());
+        QVERIFY(log->events.isEmpty()); // nothing was received: no announcement for the loggers
+    }
+
     void sameClassAgain_bringsFreshStatuses_andFreesTheRunningCycle()
     {
         TLinkHead head;
@@ -209,13 +233,13 @@ private Q_SLOTS:
         QCOMPARE(head.IsLinkUp(), up);
     }
 
-    void listeningCycle_announcesEachMessage_andStopsAfterTwoSilentPeriods_data()
+    void listeningCycle_announcesEachMessage_andWaitsOnAfterSilence_data()
     {
         QTest::addColumn<int>("subclass");
         QTest::newRow("20") << 1;
         QTest::newRow("622") << 2;
     }
-    void listeningCycle_announcesEachMessage_andStopsAfterTwoSilentPeriods()
+    void listeningCycle_announcesEachMessage_andWaitsOnAfterSilence()
     {
         QFETCH(int, subclass);
         TLinkHead head;
@@ -229,12 +253,12 @@ private Q_SLOTS:
         // The 20 always knew the fiber gets nothing; for the 622 it changes with the transmit signal.
         QCOMPARE(log->events, QStringList({subclass == 1 ? QStringLiteral("2 3 4 5 8 13") : QStringLiteral("2 3 4 5 13"),
                                            QString(), subclass == 1 ? QStringLiteral("3 13") : QStringLiteral("3 4 13")}));
-        clock.Advance(1199);
+        // Two silent periods of 1200 ms end the cycle, which starts waiting again at once.
+        clock.Advance(7000);
         QVERIFY(head.GetCycle()->GetActive());
-        clock.Advance(1201); // the empty request went again at 1200, nothing came
-        QVERIFY(!head.GetCycle()->GetActive());
         Feed(head, "03 52");
-        QCOMPARE(log->events.size(), 3); // decoded, but the cycle stays stopped
+        QCOMPARE(log->events.size(), 4);
+        QCOMPARE(log->events.last(), log->events.at(2)); // the same paths changed back
         QCOMPARE(head.GetInputPower().GetInteger(), 82);
     }
 

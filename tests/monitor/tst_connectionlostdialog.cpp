@@ -44,6 +44,20 @@ private Q_SLOTS:
         QVERIFY((dialog.frameGeometry().center() - screenCentre).manhattanLength() <= 2);
     }
 
+    // A closed line says why; a head that fell silent again afterwards does not repeat it.
+    void reason_showsUnderTheInstructionOnlyWhenGiven()
+    {
+        TConnectionClosedDialog dialog;
+        dialog.show();
+        QVERIFY(!dialog.lblReason->isVisible());
+        dialog.SetReason(QStringLiteral("The line was closed: No such device"));
+        QVERIFY(dialog.lblReason->isVisible());
+        QCOMPARE(dialog.lblReason->text(), QStringLiteral("The line was closed: No such device"));
+        QVERIFY(dialog.lblReason->geometry().top() > dialog.lblInstruction->geometry().bottom());
+        dialog.SetReason(QString());
+        QVERIFY(!dialog.lblReason->isVisible());
+    }
+
     void ok_handsTheChosenTagToTheCloseHandler_data()
     {
         QTest::addColumn<QStringList>("clicks");

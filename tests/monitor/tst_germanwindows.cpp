@@ -1,10 +1,12 @@
 #include "GermanTexts.h"
 #include "LinkHeadWindow.h"
 #include "MainWindow.h"
+#include "SettingsSandbox.h"
 #include "Translation.h"
 #include "Vendorize.h"
 #include "VerInfo.h"
 
+#include <QLabel>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
@@ -52,6 +54,29 @@ private Q_SLOTS:
         QCOMPARE(captions.mid(0, 2), (QStringList{QStringLiteral("Alarme"), QStringLiteral("Schwellen")}));
         QVERIFY2(!captions.contains(QStringLiteral("Test Modes")), qPrintable(captions.join(QLatin1Char(','))));
     }
+
+    // German words run longer than the English ones the picture was drawn with.
+    void unitPictureLabels_showTheirWholeText_sideBySide()
+    {
+        TfrmFELinkhead window;
+        const auto* panel = window.findChild<QWidget*>(QStringLiteral("panelGraphicImage"));
+        QList<const QLabel*> labels;
+        for (const QLabel* label : panel->findChildren<QLabel*>())
+            if (!label->text().isEmpty() && label->objectName() != QLatin1String("lblRaw")) // never shown
+                labels << label;
+        QVERIFY(labels.size() >= 5);
+        for (const QLabel* label : labels) {
+            const QString name = label->objectName() + QLatin1Char(' ') + label->text();
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(name));
+            QVERIFY2(panel->rect().contains(label->geometry()), qPrintable(name));
+            for (const QLabel* other : labels)
+                QVERIFY2(other == label || !other->geometry().intersects(label->geometry()), qPrintable(name));
+        }
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblBarCaption"))->text(), QStringLiteral("Balken"));
+    }
+
+private:
+    TSettingsSandbox settings;
 };
 
 QTEST_MAIN(TestGermanWindows)

@@ -6,7 +6,7 @@
 #include "HeadlessMonitor.h"
 #include "LinkHead.h"
 #include "MonitorSandbox.h"
-#include "ScriptedTransport.h"
+#include "Played622Line.h"
 #include "SimLine.h"
 #include "SimulatedHeads.h"
 #include "Simulator.h"
@@ -46,6 +46,31 @@ TDataFile Read(const QString& path)
     return ReadDataFile(&file);
 }
 
+// A headless link over a played line; what it prints goes to lines, its
+// complaints to complaints.
+struct TPlayedLink {
+    TPlayedLink()
+        : line(new TPlayed622Line), connection(NewConnection(line)),
+          link(THeadlessLink::Follow(
+              *connection, QStringLiteral("FSO Link 1"), [this](const QString& text) { lines << text; },
+              [this](const QString& text) { complaints << text; }))
+    {
+    }
+    ~TPlayedLink() { link->Close(); } // frees the connection and its line
+
+    static TConnection* NewConnection(TTransport* line)
+    {
+        TGivenTransport chooser{std::unique_ptr<TTransport>(line)};
+        return new TConnection(chooser);
+    }
+
+    TPlayed622Line* line;
+    TConnection* connection;
+    QStringList lines;
+    QStringList complaints;
+    std::shared_ptr<THeadlessLink> link;
+};
+
 } // namespace
 
 // The monitor without windows: the links of the command line are found,
@@ -59,7 +84,7 @@ private Q_SLOTS:
     void demo_isFoundLoggedAndReported()
     {
         QStringList lines;
-        THeadlessMonitor monitor([&](const QString& line) { lines << line; });
+        THeadlessMonitor monitor([&](const QString& line) { lines << line; }, [](const QString& line) { QFAIL(qPrintable(line)); });
         monitor.Open(Target(QStringLiteral("demo")));
         QVERIFY(RunUntil([&] { return !DataFiles(sandbox->data.path()).isEmpty(); }, 5000));
 
@@ -83,7 +108,7 @@ private Q_SLOTS:
         auto line = TSimLine::CreatePseudoTerminal();
         auto simulator = std::make_unique<TLinkHeadSimulator>(*line, CreateModel(QStringLiteral("155")), TSimFaults{}, 7);
         QStringList lines;
-        THeadlessMonitor monitor([&](const QString& text) { lines << text; });
+        THeadlessMonitor monitor([&](const QString& text) { lines << text; }, [](const QString& line) { QFAIL(qPrintable(line)); });
         monitor.Open(Target(QStringLiteral("serial:") + line->DevicePath()));
         const auto count = [&](const char* text) { return lines.filter(QLatin1String(text)).size(); };
 
@@ -101,20 +126,76 @@ private Q_SLOTS:
 
     void closedLine_isOpenedAgainHalfAMinuteLater()
     {
-        auto* line = new TScriptedTransport;
-        TGivenTransport chooser{std::unique_ptr<TTransport>(line)};
-        auto* connection = new TConnection(chooser);
-        QStringList lines;
-        const auto link = THeadlessLink::Follow(*connection, QStringLiteral("FSO Link 1"), [&](const QString& text) { lines << text; });
-        connection->SetActive(true);
-        line->Drop();
-        QCOMPARE(lines.last(), QStringLiteral("FSO Link 1: Connection closed; opening it again in 30 s"));
+        TPlayedLink played;
+        played.connection->SetActive(true);
+        played.line->Drop();
+        QCOMPARE(played.lines.last(), QStringLiteral("FSO Link 1: Connection closed; opening it again in 30 s"));
         Run(THeadlessLink::ReopenDelayMs - 100);
-        QCOMPARE(line->opened, 1);
+        QCOMPARE(played.line->opened, 1);
         Run(200);
-        QCOMPARE(line->opened, 2);
-        QCOMPARE(lines.last(), QStringLiteral("FSO Link 1: Searching for a link head on scripted"));
-        link->Close(); // frees the connection
+        QCOMPARE(played.line->opened, 2);
+        QCOMPARE(played.lines.last(), QStringLiteral("FSO Link 1: Searching for a link head on scripted"));
+    }
+
+    void quiet622_thenNoSignal_printsLH001()
+    {
+        TPlayedLink played;
+        played.connection->SetActive(true);
+        for (int second = 0; second < 4; ++second) {
+            played.line->Talk(true);
+            Run(1000);
+        }
+        Run(3000);
+        played.lines.clear();
+        for (int second = 0; second < 4; ++second) {
+            played.line->Talk(false);
+            Run(1000);
+        }
+        QVERIFY2(played.lines.contains(QStringLiteral(
+                     "FSO Link 1: LH001 critical: No known signal is being received on the Free-Space Input")),
+                 qPrintable(played.lines.join(QLatin1Char('\n'))));
+    }
+
+    void unusableDataFolder_oneLineOnStandardError_alarmsStillPrinted()
+    {
+        const QString blocked = sandbox->BlockDataDirectory();
+        TPlayedLink played;
+        played.connection->SetActive(true);
+        for (int second = 0; second < 6; ++second) {
+            played.line->Talk(second % 2 == 0);
+            Run(1000);
+        }
+        QCOMPARE(played.lines.filter(QStringLiteral("LH001 critical")).size(), 3);
+        QCOMPARE(played.complaints.size(), 1);
+        const QString& complaint = played.complaints.first();
+        QVERIFY2(complaint.startsWith(QLatin1String("FSO Link 1: ")) && complaint.contains(blocked) &&
+                     !complaint.contains(QLatin1Char('\n')),
+                 qPrintable(complaint));
+
+        QVERIFY(QFile::remove(blocked));
+        played.line->Talk(true);
+        Run(1000);
+        QCOMPARE(played.lines.filter(QStringLiteral("FSO Link 1: The readings of this link head are logged again")).size(),
+                 1);
+        QCOMPARE(played.complaints.size(), 1);
+    }
+
+    void closedLine_printsTheReason_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("none given") << QString()
+                                    << QStringLiteral("FSO Link 1: Connection closed; opening it again in 30 s");
+        QTest::newRow("device gone") << QStringLiteral("The device went away")
+                                     << QStringLiteral("FSO Link 1: Connection closed (The device went away); opening it again in 30 s");
+    }
+    void closedLine_printsTheReason()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, printed);
+        TPlayedLink played;
+        played.link->ConnectionEvent(TConnectionEvent(played.connection, ceClosed, 254, 0, reason));
+        QCOMPARE(played.lines.last(), printed);
     }
 
     void program_endsCleanlyOnSigterm()
@@ -136,6 +217,26 @@ private Q_SLOTS:
         QVERIFY(tool.waitForFinished(10000));
         QCOMPARE(tool.exitCode(), 0);
         QVERIFY(tool.readAllStandardOutput().contains("2"));
+    }
+
+    void program_unusableDataFolder_toldOnceOnStandardError()
+    {
+        TTimeSource::SetCurrent(nullptr); // another process: real time
+        const QString blocked = sandbox->BlockDataDirectory();
+        QProcess program;
+        program.start(QStringLiteral(MONITOR_PROGRAM), {QStringLiteral("--headless"), QStringLiteral("--connect"),
+                                                        QStringLiteral("demo"), QStringLiteral("--data-dir"), blocked});
+        QByteArray output;
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).contains(blocked.toLocal8Bit()), 15000);
+        QVERIFY((output += program.readAllStandardOutput()).contains("Link head found"));
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 0);
+        errors += program.readAllStandardError();
+        // Once, and no failure left the logger for the error handling.
+        QCOMPARE(errors.count(blocked.toLocal8Bit()), 1);
+        QVERIFY2(!errors.contains("ZentrelPC: "), errors.constData());
     }
 
     void program_refusesBadTargets_data()

@@ -196,10 +196,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("gauge");
         QTest::addColumn<TStateColour>("colour");
         QTest::addColumn<int>("level");
-        QTest::newRow("60") << 60 << 60 << TStateColour::Green << 0;
-        QTest::newRow("-30") << -30 << -30 << TStateColour::Green << 0;
-        QTest::newRow("61") << 61 << 60 << TStateColour::Yellow << int(alWarning);
-        QTest::newRow("-31") << -31 << -30 << TStateColour::Yellow << int(alWarning);
+        QTest::addColumn<QString>("message");
+        const QString within = QStringLiteral("The Internal Temperature is now within operating specifications");
+        const QString outside = QStringLiteral("The Internal Temperature is outside operating specifications");
+        QTest::newRow("60") << 60 << 60 << TStateColour::Green << 0 << within;
+        QTest::newRow("-30") << -30 << -30 << TStateColour::Green << 0 << within;
+        QTest::newRow("61") << 61 << 60 << TStateColour::Yellow << int(alWarning) << outside;
+        QTest::newRow("-31") << -31 << -30 << TStateColour::Yellow << int(alWarning) << outside;
     }
     void temperature_withinOrOutsideOperatingRange()
     {
@@ -219,6 +222,7 @@ private Q_SLOTS:
         QCOMPARE(view.Temperature.Minimum, -40);
         QCOMPARE(view.TemperatureLabel, (TLabelView{QString::number(temperature) + QStringLiteral("\u00B0C"), true}));
         QTEST(int(fixture.head.GetAlarms().Temperature().Level()), "level");
+        QTEST(fixture.head.GetAlarms().Temperature().Message(), "message");
     }
 
     void heater_onShowsBlueUntilItSwitchesOff()

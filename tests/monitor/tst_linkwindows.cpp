@@ -1,14 +1,18 @@
+#include "AlarmGrid.h"
 #include "ConnectTarget.h"
 #include "ConnectionClosedDialog.h"
 #include "ConnectionDialog.h"
 #include "CustomListener.h"
 #include "DataDirectory.h"
+#include "DataFileReader.h"
 #include "DeviceSet.h"
 #include "LinkHeadPresenter.h"
 #include "LinkHeadWindow.h"
 #include "MainWindow.h"
 #include "MessageForm.h"
 #include "MonitorSandbox.h"
+#include "Played622Line.h"
+#include "SettingsSandbox.h"
 #include "PseudoTerminal.h"
 #include "SimLine.h"
 #include "SimulatedHeads.h"
@@ -18,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -25,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +55,28 @@ QList<TfrmFELinkhead*> LinkWindows(const TfrmMain& window)
         if (auto* linkWindow = qobject_cast<TfrmFELinkhead*>(frame->widget()))
             windows << linkWindow;
     return windows;
+}
+
+// The colour of the alarm grid's row for the alarm, invalid when it is not listed.
+QColor AlarmColour(const TfrmFELinkhead& window, const QString& identifier)
+{
+    const TAlarmGridRows& rows = window.findChild<TAlarmGrid*>(QStringLiteral("alarmGridLinkHead"))->Rows();
+    for (int row = 1; row < rows.RowCount(); ++row)
+        if (rows.Cell(0, row).Text == identifier)
+            return rows.Cell(0, row).Background;
+    return {};
+}
+
+const QColor Red(192, 32, 32);
+
+// The visible boxes that tell the operator something, by their texts.
+QStringList MessageBoxes(const QWidget& owner)
+{
+    QStringList texts;
+    for (const TTntMessageForm* box : owner.findChildren<TTntMessageForm*>())
+        if (box->isVisible())
+            texts << box->findChild<QLabel*>(QStringLiteral("Message"))->text();
+    return texts;
 }
 
 TConnectTarget SerialTarget(const QString& device)
@@ -145,6 +173,7 @@ private Q_SLOTS:
         listener->PendingForm()->CancelButton()->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(main->Listeners().empty());
+        QCOMPARE(MessageBoxes(*main), QStringList()); // the operator's own choice needs no word
         QVERIFY(LinkWindows(*main).isEmpty());
     }
 
@@ -174,6 +203,208 @@ private Q_SLOTS:
         QCOMPARE(OpenDataFiles(), QStringList());
     }
 
+    void quiet622_thenNoSignal_showsRedLH001()
+    {
+        TPlayed622Line* line = OpenPlayedLine();
+        for (int second = 0; second < 4; ++second) {
+            line->Talk(true);
+            Run(1000);
+        }
+        QCOMPARE(LinkWindows(*main).size(), 1);
+        TfrmFELinkhead* window = LinkWindows(*main).at(0);
+        QCOMPARE(window->Presenter().View().FreeSpaceReceive, TStateColour::Green);
+        Run(3000);
+        for (int second = 0; second < 4; ++second) {
+            line->Talk(false);
+            Run(1000);
+        }
+        QCOMPARE(window->Presenter().View().FreeSpaceReceive, TStateColour::Red);
+        QCOMPARE(AlarmColour(*window, QStringLiteral("LH001")), Red);
+    }
+
+    // The first record carries the alarm the window raised for the same
+    // status, and so does every record after.
+    void records_carryTheAlarmLevelTheWindowShows()
+    {
+        TPlayed622Line* line = OpenPlayedLine();
+        line->Talk(false);
+        QVERIFY(RunUntil([&] { return OpenDataFiles().size() == 1; }, 1000));
+        const QString file = OpenDataFiles().first();
+        Run(1000);
+        line->Talk(true); // two signals changed: a record
+        Run(1000);
+        main->close();
+        QFile data(file);
+        QString error;
+        QVERIFY2(OpenDataFile(data, &error), qPrintable(error));
+        const TDataFile read = ReadDataFile(&data);
+        QVERIFY(read.Records.size() >= 2);
+        QCOMPARE(read.Records.first().AlarmLevel, 3); // critical: no signal received
+        QCOMPARE(read.Records.last().AlarmLevel, 0);
+    }
+
+    void closedLine_dialogAtOnce_headShownUnreachable_keptLinkReopensEvery30s()
+    {
+        TPlayed622Line* line = OpenPlayedLine();
+        line->Talk(true);
+        QVERIFY(RunUntil([&] { return LinkWindows(*main).size() == 1; }, 1000));
+        TfrmFELinkhead* window = LinkWindows(*main).at(0);
+        QPointer<TLinkHead> head = window->LinkHead();
+        CustomListener* const listener = main->Listeners().at(0).get();
+
+        QVERIFY(RunUntil([&] { return OpenDataFiles().size() == 1; }, 1000));
+        line->refuse = true;
+        line->Drop();
+        TConnectionClosedDialog* dialog = listener->LostDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(OpenDataFiles(), QStringList()); // nothing is logged while the line is closed
+        QCOMPARE(dialog->lblReason->text(), QStringLiteral("The line was closed."));
+        const TLinkHeadView& view = window->Presenter().View();
+        for (TStateColour arrow : {view.FreeSpaceReceive, view.FreeSpaceTransmit, view.FiberReceive, view.FiberTransmit})
+            QCOMPARE(arrow, TStateColour::Red);
+        QCOMPARE(AlarmColour(*window, QStringLiteral("LH001")), Red);
+        Run(60000);
+        QCOMPARE(line->refused, 0); // nothing until the operator chose
+        QCOMPARE(OpenDataFiles(), QStringList());
+
+        dialog->OKBtn->click(); // keep the link: a try at once, then every 30 s
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(line->refused, 1);
+        QCOMPARE(window->statusBar()->findChild<QLabel*>(QStringLiteral("lblNotice"))->text(),
+                 QStringLiteral("The line could not be opened again: No such device; trying again in 30 s"));
+        Run(29900);
+        QCOMPARE(line->refused, 1);
+        Run(200);
+        QCOMPARE(line->refused, 2);
+        line->refuse = false;
+        Run(30000);
+        QCOMPARE(line->opened, 2);
+        QCOMPARE(MessageBoxes(*main), QStringList()); // no pending box over a kept link
+        line->Talk(true);
+        QVERIFY(RunUntil([&] { return view.FreeSpaceReceive == TStateColour::Green; }, 1000));
+        QCOMPARE(LinkWindows(*main), QList<TfrmFELinkhead*>{window});
+        QCOMPARE(window->LinkHead(), head.data());
+
+        // Found again, a line that closes again asks again.
+        line->Drop();
+        QVERIFY(dialog->isVisible());
+        Run(60000);
+        QCOMPARE(line->opened, 2);
+    }
+
+    void closedLine_theDialogTellsWhy_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none given") << QString() << QStringLiteral("The line was closed.");
+        QTest::newRow("device gone") << QStringLiteral("The device went away")
+                                     << QStringLiteral("The line was closed: The device went away");
+    }
+    void closedLine_theDialogTellsWhy()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, shown);
+        TPlayed622Line* line = OpenPlayedLine();
+        line->Talk(true);
+        QVERIFY(RunUntil([&] { return LinkWindows(*main).size() == 1; }, 1000));
+        CustomListener* const listener = main->Listeners().at(0).get();
+        listener->ConnectionEvent(TConnectionEvent(line, ceClosed, 254, 0, reason));
+        QCOMPARE(listener->LostDialog()->lblReason->text(), shown);
+        QVERIFY(listener->LostDialog()->lblReason->isVisible());
+    }
+
+    void closedLine_closingTheLinkLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("reconnecting"); // the operator kept the link first
+        QTest::newRow("link window closed, dialog open") << QStringLiteral("window") << false;
+        QTest::newRow("program closed, dialog open") << QStringLiteral("program") << false;
+        QTest::newRow("close chosen") << QStringLiteral("choice") << false;
+        QTest::newRow("link window closed, reconnecting") << QStringLiteral("window") << true;
+        QTest::newRow("program closed, reconnecting") << QStringLiteral("program") << true;
+    }
+    void closedLine_closingTheLinkLeavesNothingBehind()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, reconnecting);
+        QPointer<TPlayed622Line> line = OpenPlayedLine();
+        line->Talk(true);
+        QVERIFY(RunUntil([&] { return LinkWindows(*main).size() == 1 && OpenDataFiles().size() == 1; }, 1000));
+        QPointer<TLinkHead> head = LinkWindows(*main).at(0)->LinkHead();
+        CustomListener* const listener = main->Listeners().at(0).get();
+        line->refuse = true;
+        line->Drop();
+        QPointer<TConnectionClosedDialog> dialog = listener->LostDialog();
+        if (reconnecting) {
+            dialog->OKBtn->click();
+            QVERIFY(RunUntil([&] { return line->refused == 2; }, 31000));
+        }
+        if (how == QLatin1String("window"))
+            LinkWindows(*main).at(0)->parentWidget()->close();
+        else if (how == QLatin1String("program"))
+            main->close();
+        else {
+            dialog->rdbtnClose->click();
+            dialog->OKBtn->click();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!head);
+        QVERIFY(!dialog);
+        QVERIFY(main->Listeners().empty());
+        QVERIFY(LinkWindows(*main).isEmpty());
+        QCOMPARE(OpenDataFiles(), QStringList());
+        QVERIFY(!line); // freed with its connection
+        Run(61000);     // and no reopening timer is left to fire
+    }
+
+    // A modem that cannot be opened or a call that fails closes the line
+    // while the pending box is up.
+    void lineClosedBeforeAnyHead_tellsWhy_connectionGoes()
+    {
+        TPlayed622Line* line = OpenPlayedLine();
+        auto listener = main->Listeners().at(0);
+        QVERIFY(listener->PendingForm()->isVisible());
+        listener->ConnectionEvent(TConnectionEvent(line, ceClosed, 254, 0, QStringLiteral("BUSY")));
+        QVERIFY(!listener->PendingForm()->isVisible());
+        QCOMPARE(MessageBoxes(*main), QStringList{QStringLiteral("The connection could not be established.\nBUSY")});
+        listener.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(main->Listeners().empty());
+        QVERIFY(LinkWindows(*main).isEmpty());
+    }
+
+    // A regular file where the data folder should be: no folder can be made.
+    void unusableDataFolder_toldOnceWithoutBlocking_alarmsFollowed_recoveryToo()
+    {
+        const QString blocked = sandbox->BlockDataDirectory();
+        TPlayed622Line* line = OpenPlayedLine();
+        line->Talk(false);
+        QVERIFY(RunUntil([&] { return LinkWindows(*main).size() == 1; }, 1000));
+        TfrmFELinkhead* window = LinkWindows(*main).at(0);
+        for (int second = 0; second < 5; ++second) { // each status changes two paths: a reading
+            Run(1000);
+            line->Talk(second % 2 == 1);
+        }
+        QCOMPARE(window->Presenter().View().FreeSpaceReceive, TStateColour::Red);
+        QCOMPARE(AlarmColour(*window, QStringLiteral("LH001")), Red);
+        const QStringList boxes = MessageBoxes(*main);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().contains(blocked), qPrintable(boxes.first()));
+        for (const TTntMessageForm* box : main->findChildren<TTntMessageForm*>())
+            QVERIFY(!box->isVisible() || box->windowModality() == Qt::NonModal);
+        for (QMainWindow* shown : {static_cast<QMainWindow*>(main.get()), static_cast<QMainWindow*>(window)}) {
+            const QString notice = shown->statusBar()->findChild<QLabel*>(QStringLiteral("lblNotice"))->text();
+            QVERIFY2(notice.contains(blocked), qPrintable(notice));
+        }
+
+        QVERIFY(QFile::remove(blocked));
+        line->Talk(true);
+        QVERIFY(RunUntil([&] { return OpenDataFiles().size() == 1; }, 2000));
+        const QString notice = main->statusBar()->findChild<QLabel*>(QStringLiteral("lblNotice"))->text();
+        QVERIFY2(notice.contains(OpenDataFiles().first()), qPrintable(notice));
+        QCOMPARE(MessageBoxes(*main).size(), 1); // the first box, nothing more
+    }
+
 private:
     // New LinkHead with the demo chosen in the New Connection dialog.
     void NewDemoLinkHead()
@@ -185,6 +416,14 @@ private:
             dialog->OKBtn->click();
         });
         main->NewLinkHead();
+    }
+    // A connection over a played line, searching.
+    TPlayed622Line* OpenPlayedLine()
+    {
+        auto* line = new TPlayed622Line;
+        TGivenTransport chooser{std::unique_ptr<TTransport>(line)};
+        main->OpenConnection(chooser);
+        return line;
     }
     void OpenConnection(const TConnectTarget& target)
     {
@@ -198,6 +437,7 @@ private:
         RunUntil([&] { check(); return QTest::currentTestFailed(); }, ms);
     }
 
+    TSettingsSandbox settings;
     std::unique_ptr<TMonitorSandbox> sandbox;
     TQvDataModule vendors;
     const TVerInfoRes version{QStringLiteral(":/version/ZentrelPC.ver")};

@@ -4,6 +4,7 @@
 #include "LinkHeadWindow.h"
 #include "MainWindow.h"
 #include "MdiArrangement.h"
+#include "SettingsSandbox.h"
 #include "Vendorize.h"
 #include "VerInfo.h"
 
@@ -67,6 +68,34 @@ private Q_SLOTS:
         QCOMPARE(windows[2]->geometry().bottomLeft(), QPoint(0, space.height() - 1));
     }
 
+    // The first start opens room for a whole link window; later starts
+    // open where the operator left the window.
+    void sizeAndPlace_roomForALinkWindow_thenRememberedBetweenRuns()
+    {
+        TQvDataModule vendors;
+        const TVerInfoRes version(QStringLiteral(":/version/ZentrelPC.ver"));
+        QRect left;
+        {
+            TfrmMain first(version);
+            first.show();
+            QMdiSubWindow* frame = first.MdiArea()->addSubWindow(new TfrmFELinkhead);
+            frame->resize(LinkWindowFrameSize(*frame));
+            frame->show();
+            QVERIFY2(first.MdiArea()->viewport()->rect().contains(frame->geometry()),
+                     qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                    .arg(frame->width())
+                                    .arg(frame->height())
+                                    .arg(first.MdiArea()->viewport()->width())
+                                    .arg(first.MdiArea()->viewport()->height())));
+            first.setGeometry(40, 50, 500, 400); // within the offscreen screen, which restoring keeps to
+            left = first.geometry();
+            first.close();
+        }
+        TfrmMain second(version);
+        second.show();
+        QCOMPARE(second.geometry(), left);
+    }
+
     void aboutBox_showsCaptionFileVersionAndFlags()
     {
         TQvDataModule vendors;
@@ -80,6 +109,9 @@ private Q_SLOTS:
         // The test build is a debug build.
         QCOMPARE(box.Comments, QStringLiteral("Flags: [Debug]"));
     }
+
+private:
+    TSettingsSandbox settings;
 };
 
 QTEST_MAIN(TestMainWindow)
