@@ -65,8 +65,10 @@ private Q_SLOTS:
     }
 
     // Found again by a late status reply after a silence, the head leaves
-    // its next two identity polls unanswered: its statuses come before its
-    // serial number, and still go with it into the head's directory.
+    // its next six identity requests unanswered (the connection's idle poll
+    // and a whole identity cycle of the model, then two tries of the next):
+    // its statuses come before its serial number, and still go with it into
+    // the head's directory.
     void headFoundAgainBeforeItsIdentity_staysInItsDirectory_readingsKept()
     {
         // Polling sends the identity request, as in the monitor.
@@ -88,7 +90,7 @@ private Q_SLOTS:
             ++identityPolls;
             if (identityPolls == 1)
                 return line.simulated.Answer(Bytes(QStringLiteral("08")));
-            if (identityPolls <= 3)
+            if (identityPolls <= 7)
                 return TCommBytes();
             if (identityAt == 0)
                 identityAt = line.Now();
