@@ -1,5 +1,6 @@
 #include "AgentTestFiles.h"
 #include "ConfigFile.h"
+#include "DownloadFileWriter.h"
 #include "PseudoTerminal.h"
 #include "Profile.h"
 #include "SimAgent.h"
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 // zentrel-agent against the simulated agent, over UDP on loopback and over a
 // pseudo-terminal: what it prints, what reaches the agent and its exit status.
@@ -122,6 +125,88 @@ private Q_SLOTS:
         QCOMPARE(sim->Reboots(), 1);
     }
 
+    void download_leavesTheFilesImageOnTheAgent_data()
+    {
+        QTest::addColumn<bool>("serial");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("scrambled");
+        QTest::addColumn<int>("busyEvery");
+        QTest::addColumn<int>("lateBlock");
+        QTest::addColumn<bool>("ackTwice");
+        QTest::newRow("mode A, udp") << false << 1 << false << 0 << 0 << false;
+        QTest::newRow("mode B, scrambled, serial") << true << 2 << true << 0 << 0 << false;
+        QTest::newRow("busy agent") << false << 1 << false << 9 << 0 << false;
+        QTest::newRow("late block, acknowledged twice") << false << 2 << false << 0 << 4 << true;
+        QTest::newRow("late block, serial") << true << 1 << false << 0 << 5 << false;
+    }
+    void download_leavesTheFilesImageOnTheAgent()
+    {
+        QFETCH(bool, serial);
+        QFETCH(int, kind);
+        QFETCH(bool, scrambled);
+        QFETCH(int, busyEvery);
+        QFETCH(int, lateBlock);
+        QFETCH(bool, ackTwice);
+        sim->Download.Options.BusyEvery = busyEvery;
+        sim->Download.Options.LateBlock = lateBlock;
+        sim->Download.Options.AckResentTwice = ackTwice;
+        const TDownloadImage image = TestImage(4000, kind, scrambled);
+        QCOMPARE(Run({Agent(serial), QStringLiteral("--yes"), QStringLiteral("download"), WriteDownloadFile(image)}), 0);
+        QVERIFY(sim->Download.Installed() == image.Image); // not QCOMPARE: kilobytes in a failure
+        QCOMPARE(sim->Reboots(), 1);
+        QVERIFY(out.contains(QLatin1String("Download/Software: Agent 3.14\n")));
+        // Not a terminal: one line per tenth.
+        QCOMPARE(error.count(QLatin1String("download: ")), 10);
+        QVERIFY(error.contains(QLatin1String("download: 100 %\n")));
+    }
+
+    void download_refused_exitsWithTheRefusal_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no valid software") << 0x11 << QStringLiteral("finish")
+                                           << QStringLiteral("127.0.0.2: download refused: No valid software.");
+        QTest::newRow("memory limit") << 0x10 << QStringLiteral("start")
+                                      << QStringLiteral("127.0.0.2: download refused: Memory limit exceeded.");
+    }
+    void download_refused_exitsWithTheRefusal()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, step);
+        QFETCH(QString, message);
+        sim->Download.Options.RefuseCode = static_cast<quint8>(code);
+        sim->Download.Options.RefuseAt = step;
+        QCOMPARE(Run({Agent(false), QStringLiteral("download"), WriteDownloadFile(TestImage(1000))}), 1);
+        QVERIFY2(error.endsWith(QStringLiteral("zentrel-agent: %1\n").arg(message)), qPrintable(error));
+        QVERIFY(sim->Download.Installed().isEmpty());
+    }
+
+    void download_badFile_exitsBeforeSendingAnything()
+    {
+        const QString file = dir.filePath(QStringLiteral("bad.td1"));
+        QFile bad(file);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray(216 * 5, 'x'));
+        bad.close();
+        QCOMPARE(Run({Agent(false), QStringLiteral("download"), file}), 1);
+        QVERIFY2(error.contains(QLatin1String("Illegal file format in file:")), qPrintable(error));
+        QCOMPARE(sim->Requests(), 0);
+    }
+
+    void interrupt_duringDownload_tellsTheAgentToAbort()
+    {
+        sim->Download.Options.BusyEvery = 2; // a second's pause every other block
+        QProcess program;
+        Start(program, {Agent(false), QStringLiteral("download"), WriteDownloadFile(TestImage(4000))});
+        QVERIFY(QTest::qWaitFor([this] { return sim->Download.DataBlocks() >= 2; }, 20000));
+        ::kill(static_cast<pid_t>(program.processId()), SIGINT);
+        QCOMPARE(Finish(program), 1);
+        QCOMPARE(sim->Download.Aborts(), 1);
+        QVERIFY(sim->Download.Installed().isEmpty());
+        QVERIFY2(error.endsWith(QLatin1String("127.0.0.2: download aborted, the agent was told so.\n")), qPrintable(error));
+    }
+
     void silentAgent_endsWithinTheTimeout()
     {
         QElapsedTimer elapsed;
@@ -203,18 +288,36 @@ private:
         return QStringLiteral("--agent=ip:127.0.0.2:%1").arg(udpPort);
     }
 
-    // Runs the program while the simulated agent answers; its exit status.
-    int Run(QStringList arguments)
+    QString WriteDownloadFile(const TDownloadImage& image)
+    {
+        const QString name = dir.filePath(QStringLiteral("agent.td1"));
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(BuildDownloadFile(image));
+        return name;
+    }
+
+    static void Start(QProcess& program, QStringList arguments)
     {
         // "--agent=X" keeps a table's argument list one entry per word.
         if (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--agent="))) {
             const QString target = arguments.takeFirst().mid(8);
             arguments = QStringList{QStringLiteral("--agent"), target} + arguments;
         }
-        QProcess program;
         program.start(QStringLiteral(AGENT_CLI_PROGRAM), arguments);
-        if (!program.waitForStarted(10000))
-            return -1;
+        program.waitForStarted(10000);
+    }
+
+    // Runs the program while the simulated agent answers; its exit status.
+    int Run(const QStringList& arguments)
+    {
+        QProcess program;
+        Start(program, arguments);
+        return Finish(program);
+    }
+
+    int Finish(QProcess& program)
+    {
         if (!QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 60000))
             return -2;
         out = QString::fromLocal8Bit(program.readAllStandardOutput());

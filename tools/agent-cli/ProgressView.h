@@ -16,6 +16,7 @@ public:
     QString Hardware;
     QString Error;
     QString Information;
+    bool FileChecked = false; // the file passed its check: what follows is the agent's
     std::function<void()> OnClose;
 
     void SetLamp(TLedBtnColor) override {}
@@ -24,7 +25,11 @@ public:
     void SetProgress(int position, int maximum) override;
     void SetRestTime(const QString& text, bool visible) override;
     void SetStatus(const QString&) override {}
-    bool Confirm(const QString&) override { return true; }
+    bool Confirm(const QString&) override
+    {
+        FileChecked = true;
+        return true;
+    }
     void ShowError(const QString& text) override { Error = text; }
     void ShowInformation(const QString& text) override { Information = text; }
     void Trace(const QString&) override {}

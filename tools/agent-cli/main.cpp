@@ -1,12 +1,13 @@
 // zentrel-agent: configures and upgrades proxy agents from the command line,
 // over the configurator's agent link, without windows.
+#include "AgentCommands.h"
 #include "AgentSession.h"
 #include "CipherTable.h"
 #include "CliOptions.h"
 #include "DModule.h"
 #include "FieldChecks.h"
-#include "AgentCommands.h"
 #include "ProgramSettings.h"
+#include "Profile.h"
 #include "ProgressView.h"
 #include "Translation.h"
 
@@ -321,9 +322,76 @@ private:
     TAgentSession FSession;
 };
 
+// Ctrl+C (and a polite kill) as an event: the handler only writes to a pipe
+// that the event loop watches.
+class TInterrupt {
+public:
+    explicit TInterrupt(std::function<void()> handler)
+    {
+        if (::pipe(FPipe) != 0)
+            return;
+        FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
+        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this, handler = std::move(handler)] {
+            char byte;
+            if (::read(FPipe[0], &byte, 1) == 1)
+                handler();
+        });
+        WriteEnd = FPipe[1];
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = ::write(WriteEnd, &byte, 1);
+        };
+        sigemptyset(&action.sa_mask);
+        for (const int signal : {SIGINT, SIGTERM})
+            sigaction(signal, &action, nullptr);
+    }
+    ~TInterrupt()
+    {
+        for (const int signal : {SIGINT, SIGTERM})
+            std::signal(signal, SIG_DFL);
+        FNotifier.reset();
+        ::close(FPipe[0]);
+        ::close(FPipe[1]);
+    }
+
+private:
+    static inline int WriteEnd = -1;
+    int FPipe[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> FNotifier;
+};
+
 int TRun::Download()
 {
-    return Failed(Tr("download is not available yet"));
+    TProgressView view(stderr, ::isatty(STDERR_FILENO) == 1);
+    if (!FSession.Open())
+        return Failure();
+    TDownloadSequence sequence(FLink, view);
+    QEventLoop loop;
+    view.OnClose = [&loop] { loop.quit(); };
+    bool interrupted = false;
+    const TInterrupt interrupt([&] {
+        interrupted = true;
+        sequence.Abort(); // queues DA
+    });
+    sequence.Start(FOptions.Arguments.first());
+    loop.exec();
+    // DA, when the download was abandoned, still waits in the send queue.
+    const bool flushed = FSession.Send({});
+    if (interrupted)
+        return Failed(FTarget.Name() + QStringLiteral(": ") + Tr("download aborted, the agent was told so."));
+    if (!view.Error.isEmpty()) {
+        const QString error = QString(view.Error).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return Failed(view.FileChecked ? FTarget.Name() + QStringLiteral(": ") + Tr("download refused: %1").arg(error)
+                                       : error);
+    }
+    if (!flushed)
+        return Failure();
+    PrintLines({{QStringLiteral("Download/Software"), view.Software},
+                {QStringLiteral("Download/Hardware"), view.Hardware},
+                {QStringLiteral("Download/Result"), QString(view.Information).replace(QLatin1Char('\n'), QLatin1Char(' '))}},
+               FOptions.Json);
+    return exDone;
 }
 
 } // namespace
