@@ -6,6 +6,7 @@
 #include "SimAgent.h"
 #include "SimLines.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -27,6 +28,7 @@ private Q_SLOTS:
         simSerial = std::make_unique<TSimSerialLine>(*sim);
         simUdp.reset();
         line.reset();
+        environment = QProcessEnvironment::systemEnvironment();
     }
 
     void info_printsTheDevicePage_data() { Transports(); }
@@ -39,6 +41,20 @@ private Q_SLOTS:
         QVERIFY(out.contains(QLatin1String("Device/SerialNumber: A1B2-0042\n")));
         QCOMPARE(Run({Agent(serial), QStringLiteral("--json"), QStringLiteral("show"), QStringLiteral("snmp")}), 0);
         QCOMPARE(out.trimmed(), QStringLiteral(R"({"SNMP/Contact":"Network operations","SNMP/Location":"Rack 1","SNMP/Name":"agent-sim"})"));
+    }
+
+    void withoutAgent_talksToTheConfiguratorsAgent()
+    {
+        const QString device = Agent(true).section(QLatin1Char(':'), 1);
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("config/QV")));
+        QFile settings(dir.filePath(QStringLiteral("config/QV/ZentrelPAC.conf")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nPCPortIndex=7\nIpAddress=127.0.0.0\n");
+        settings.close();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("ZENTREL_COM7"), device);
+        QCOMPARE(Run({QStringLiteral("info")}), 0);
+        QVERIFY2(out.contains(QLatin1String("Device/Class: Zentrel MPA\n")), qPrintable(error));
     }
 
     void readThenWriteConfig_roundTripsEveryKey_data() { Transports(); }
@@ -297,13 +313,14 @@ private:
         return name;
     }
 
-    static void Start(QProcess& program, QStringList arguments)
+    void Start(QProcess& program, QStringList arguments)
     {
         // "--agent=X" keeps a table's argument list one entry per word.
         if (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--agent="))) {
             const QString target = arguments.takeFirst().mid(8);
             arguments = QStringList{QStringLiteral("--agent"), target} + arguments;
         }
+        program.setProcessEnvironment(environment);
         program.start(QStringLiteral(AGENT_CLI_PROGRAM), arguments);
         program.waitForStarted(10000);
     }
@@ -331,6 +348,7 @@ private:
     std::unique_ptr<TSimUdpLine> simUdp;
     std::unique_ptr<TPseudoTerminal> line;
     quint16 udpPort = 0;
+    QProcessEnvironment environment;
     QString out;
     QString error;
 };

@@ -70,7 +70,7 @@ QString Stripped(QString text, const QString& prefix)
 TLines DeviceLines(const TAgentSettings& s)
 {
     return {{QStringLiteral("Device/Class"), s.LbDvClassName},
-            {QStringLiteral("Device/Type"), Stripped(s.LBDvType.mid(1).chopped(1), {})},
+            {QStringLiteral("Device/Type"), QString(s.LBDvType).remove(QLatin1Char('[')).remove(QLatin1Char(']'))},
             {QStringLiteral("Device/Hardware"), s.LBDvHardware},
             {QStringLiteral("Device/SoftwareVersion"), Stripped(s.LBDvSwVersion, Tr("Version: "))},
             {QStringLiteral("Device/SoftwareDate"), Stripped(s.LBDvVersDate, {})},
