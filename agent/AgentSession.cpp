@@ -23,7 +23,7 @@ TAgentSession::~TAgentSession()
 bool TAgentSession::Fail(const QString& failure)
 {
     if (FFailure.isEmpty())
-        FFailure = QStringLiteral("%1: %2").arg(FAgentName, failure);
+        FFailure = QStringLiteral("%1: %2").arg(FAgentName, failure.simplified());
     return false;
 }
 

@@ -241,6 +241,7 @@ private Q_SLOTS:
         QTest::newRow("no command") << QStringList();
         QTest::newRow("unknown command") << QStringList{QStringLiteral("flash")};
         QTest::newRow("bad target") << QStringList{QStringLiteral("--agent"), QStringLiteral("tcp:1"), QStringLiteral("info")};
+        QTest::newRow("not an address") << QStringList{QStringLiteral("--agent"), QStringLiteral("ip:999.1.1.1"), QStringLiteral("info")};
         QTest::newRow("COM 21") << QStringList{QStringLiteral("--agent"), QStringLiteral("com:21"), QStringLiteral("info")};
         QTest::newRow("missing file") << QStringList{QStringLiteral("read-config")};
         QTest::newRow("unknown page") << QStringList{QStringLiteral("--agent"), QStringLiteral("ip:127.0.0.2"),

@@ -2,6 +2,7 @@
 
 #include "AgentUdp.h"
 #include "DModule.h"
+#include "FieldChecks.h"
 #include "TCDFramer.h"
 #include "Translation.h"
 
@@ -35,6 +36,9 @@ std::optional<TAgentTarget> TAgentTarget::Parse(const QString& text)
     if (kind == QLatin1String("ip") && !rest.isEmpty()) {
         target.PortChoice = TDModule::IpNetPort;
         target.Address = rest.section(QLatin1Char(':'), 0, 0);
+        // The check of the configurator's Port page.
+        if (!FieldChecks::CheckIpAddress(target.Address))
+            return std::nullopt;
         if (rest.contains(QLatin1Char(':'))) {
             bool ok = false;
             target.UdpPort = rest.section(QLatin1Char(':'), 1).toUShort(&ok);
