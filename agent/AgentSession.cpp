@@ -3,6 +3,7 @@
 #include "AgentCommands.h"
 #include "AgentPages.h"
 #include "DModule.h"
+#include "HexBin.h"
 #include "Timer.h"
 #include "Translation.h"
 
@@ -62,9 +63,15 @@ bool TAgentSession::WaitFor(const std::function<bool()>& done)
         }
         look();
     };
+    // Outside a download every 7E answer refuses what was asked.
+    const auto download = FLink.Window.DownloadMessage;
+    FLink.Window.DownloadMessage = [&](const QByteArray& answer) {
+        Fail(Tr("the agent refused a request (%1)").arg(THexBin::BinToHex(answer)));
+    };
     look();
     if (FFailure.isEmpty() && !done())
         loop.exec();
+    FLink.Window.DownloadMessage = download;
     FLink.Settings().OnChange = nullptr;
     return FFailure.isEmpty();
 }

@@ -14,7 +14,8 @@ class TDModule;
 // Drives the agent link for a program without windows: it sends agent
 // messages at the link's own pace, one per poll tick, and waits in a local
 // event loop until the last one is answered or the agent has been silent for
-// the time-out. Every wait is false after a failure, which Failure names.
+// the time-out, or refuses a request (any 7E answer outside a download).
+// Every wait is false after a failure, which Failure names.
 class TAgentSession {
 public:
     TAgentSession(TDModule& link, const QString& agentName, int timeoutMs);

@@ -135,6 +135,14 @@ private Q_SLOTS:
         QCOMPARE(Run({Agent(serial), QStringLiteral("set-clock"), QStringLiteral("2023-02-29 10:00:00")}), 1);
     }
 
+    void refusedRequest_exitsWith1()
+    {
+        sim->State.ZizDescriptions.resize(5); // rows from #8 on are refused
+        QCOMPARE(Run({Agent(false), QStringLiteral("show"), QStringLiteral("ziz")}), 1);
+        QCOMPARE(error, QStringLiteral("zentrel-agent: 127.0.0.2: the agent refused a request (7E 84)\n"));
+        QCOMPARE(out, QString());
+    }
+
     void reset_restartsTheAgent()
     {
         QCOMPARE(Run({Agent(false), QStringLiteral("reset")}), 0);
