@@ -150,8 +150,9 @@ void TAgentMessageHandler::Device(const TReader& message)
 
 void TAgentMessageHandler::Clock(const TReader& m)
 {
-    FSettings.EdDate = QString::asprintf("%04d-%02d-%02d", m.At(3) * 100 + m.At(4), m.At(2), m.At(1));
-    FSettings.EdTime = QString::asprintf("%02d:%02d:%02d", m.At(5), m.At(6), m.At(7));
+    // A short answer keeps what was shown before the missing byte.
+    FSettings.ShowDate(m.At(3) * 100 + m.At(4), m.At(2), m.At(1));
+    FSettings.ShowTime(m.At(5), m.At(6), m.At(7));
 }
 
 void TAgentMessageHandler::Setting(const TReader& m)

@@ -36,3 +36,13 @@ TAgentSettings::TAgentSettings()
     : StatusPanel1(CurrentVendor().managerPacName), LVZiz(ZizRowsFor(QStringLiteral("00 00")))
 {
 }
+
+void TAgentSettings::ShowDate(int year, int month, int day)
+{
+    EdDate = QString::asprintf("%04d-%02d-%02d", year, month, day);
+}
+
+void TAgentSettings::ShowTime(int hour, int minute, int second)
+{
+    EdTime = QString::asprintf("%02d:%02d:%02d", hour, minute, second);
+}

@@ -79,6 +79,10 @@ public:
     QString EdDate = QStringLiteral("2000-00-00");
     QString EdTime = QStringLiteral("00:00:00");
 
+    // EdDate as "yyyy-mm-dd" and EdTime as "hh:mm:ss".
+    void ShowDate(int year, int month, int day);
+    void ShowTime(int hour, int minute, int second);
+
     // ZIZ page.
     QList<TZizRow> LVZiz;
 

@@ -1,28 +1,52 @@
 #include "ConfigFile.h"
 
+#include "AgentCommands.h"
 #include "AgentSettings.h"
+#include "FieldChecks.h"
 #include "Profile.h"
 #include "Translation.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
-// One key of a section and the field it belongs to.
+using TCheck = std::function<QString(const QString& value)>;
+
+// One key of a section, the field it belongs to and the page's check of it.
 struct TEntry {
     QString Key;
     QString Default;
     std::function<QString(const TAgentSettings&)> Get;
     std::function<void(TAgentSettings&, const QString& value)> Set;
+    TCheck Check;
 };
 
-TEntry Text(const char* key, const char* fallback, QString TAgentSettings::*field)
+QString LatinText(const QString& value)
+{
+    return AgentCommands::FitsLatin1(value) ? QString() : AgentCommands::Latin1Failure();
+}
+
+QString Address(const QString& value)
+{
+    return FieldChecks::CheckIpAddress(value) ? QString()
+                                              : Tr("\"%1\" is not an IP address (a.b.c.d).").arg(value);
+}
+
+TCheck Number(bool (*check)(const QString&), int lowest)
+{
+    return [check, lowest](const QString& value) {
+        return check(value) ? QString() : Tr("\"%1\" is not a decimal number %2..255.").arg(value).arg(lowest);
+    };
+}
+
+TEntry Text(const char* key, const char* fallback, QString TAgentSettings::*field, TCheck check = LatinText)
 {
     return {QString::fromLatin1(key), QString::fromLatin1(fallback),
             [field](const TAgentSettings& s) { return s.*field; },
-            [field](TAgentSettings& s, const QString& value) { s.*field = value; }};
+            [field](TAgentSettings& s, const QString& value) { s.*field = value; }, std::move(check)};
 }
 
 TEntry Flag(const char* key, const char* fallback, bool TAgentSettings::*field)
@@ -34,6 +58,11 @@ TEntry Flag(const char* key, const char* fallback, bool TAgentSettings::*field)
                 if (value.isEmpty())
                     throw ECfgFile(Tr("The configuration file gives no value for \"%1\".").arg(name));
                 s.*field = value[0] != QLatin1Char('0');
+            },
+            [name](const QString& value) {
+                return value == QLatin1String("0") || value == QLatin1String("1")
+                           ? QString()
+                           : Tr("\"%1\" takes 1 or 0.").arg(name);
             }};
 }
 
@@ -46,7 +75,8 @@ TEntry TrapAddress(int place)
             [](TAgentSettings& s, const QString& value) {
                 if (!value.isEmpty())
                     s.LBTrapAddresses << value;
-            }};
+            },
+            [](const QString& value) { return value.isEmpty() ? QString() : Address(value); }};
 }
 
 TEntry ZizText(int row, const char* fallback)
@@ -56,7 +86,8 @@ TEntry ZizText(int row, const char* fallback)
             [row](TAgentSettings& s, const QString& value) {
                 if (row < s.LVZiz.size())
                     s.LVZiz[row].Description = value;
-            }};
+            },
+            LatinText};
 }
 
 QString SectionName(TCfgSection section)
@@ -70,10 +101,11 @@ QList<TEntry> Entries(TCfgSection section)
     using S = TAgentSettings;
     switch (section) {
     case csMyIp:
-        return {Text("MyIpAddress", "0.0.0.0", &S::EdMyIpAddress),
-                Text("MySubnetMask", "255.255.255.0", &S::EdMySubnetMask),
-                Text("MyDefaultGateway", "0.0.0.0", &S::EdMyDefaultGateway), Text("TypeOfService", "0", &S::EdTos),
-                Text("TimeToLive", "255", &S::EdTtl)};
+        return {Text("MyIpAddress", "0.0.0.0", &S::EdMyIpAddress, Address),
+                Text("MySubnetMask", "255.255.255.0", &S::EdMySubnetMask, Address),
+                Text("MyDefaultGateway", "0.0.0.0", &S::EdMyDefaultGateway, Address),
+                Text("TypeOfService", "0", &S::EdTos, Number(FieldChecks::CheckTypeOfService, 0)),
+                Text("TimeToLive", "255", &S::EdTtl, Number(FieldChecks::CheckTimeToLive, 1))};
     case csSnmp:
         return {Text("Contact", "Contact", &S::EdSysContact), Text("Name", "Name", &S::EdSysName),
                 Text("Location", "Location", &S::EdSysLocation)};
@@ -85,12 +117,19 @@ QList<TEntry> Entries(TCfgSection section)
         for (int place = 0; place < 10; ++place)
             entries << TrapAddress(place);
         return entries << Flag("SendTraps", "1", &S::CBSendTraps) << Flag("SendAuthTraps", "0", &S::CBAuthSendTraps)
-                       << Text("AuthenticatedIPAddress", "0.0.0.0", &S::EdAuthIpAddress);
+                       << Text("AuthenticatedIPAddress", "0.0.0.0", &S::EdAuthIpAddress, Address);
     }
     case csZiz:
         return {ZizText(0, "Upper Interface Description"), ZizText(1, "Lower Interface Description")};
     }
     return {};
+}
+
+constexpr TCfgSection AllSections[] = {csMyIp, csSnmp, csCommunities, csTraps, csZiz};
+
+QString FullName(TCfgSection section, const TEntry& entry)
+{
+    return SectionName(section) + QLatin1Char('/') + entry.Key;
 }
 
 void Load(TProfile& ini)
@@ -124,7 +163,7 @@ void Write(TProfile& ini, const TAgentSettings& settings)
 {
     Load(ini);
     ini.Action = paWrite;
-    for (const TCfgSection section : {csMyIp, csSnmp, csCommunities, csTraps, csZiz}) {
+    for (const TCfgSection section : AllSections) {
         ini.Category = SectionName(section);
         for (const TEntry& entry : Entries(section)) {
             ini.KeyName = entry.Key;
@@ -134,6 +173,61 @@ void Write(TProfile& ini, const TAgentSettings& settings)
     }
     if (!ini.Save())
         throw ECfgFile(Tr("Cannot write the configuration file \"%1\": %2.").arg(ini.IniFileName, ini.ErrorText));
+}
+
+} // namespace ConfigFile
+
+namespace ConfigFile {
+
+TAgentPage PageOf(TCfgSection section)
+{
+    static const TAgentPage pages[] = {apIp, apSnmp, apCommunities, apTraps, apZiz};
+    return pages[section];
+}
+
+QList<std::pair<QString, QString>> Values(const TAgentSettings& settings, const QList<TCfgSection>& sections)
+{
+    QList<std::pair<QString, QString>> values;
+    for (const TCfgSection section : sections)
+        for (const TEntry& entry : Entries(section))
+            values.append({FullName(section, entry), entry.Get(settings)});
+    return values;
+}
+
+std::optional<std::pair<QString, TCfgSection>> Find(const QString& name)
+{
+    for (const TCfgSection section : AllSections)
+        for (const TEntry& entry : Entries(section))
+            if (FullName(section, entry).compare(name, Qt::CaseInsensitive) == 0)
+                return std::pair{FullName(section, entry), section};
+    return std::nullopt;
+}
+
+QString Check(const QString& name, const QString& value)
+{
+    for (const TCfgSection section : AllSections)
+        for (const TEntry& entry : Entries(section))
+            if (FullName(section, entry) == name)
+                return entry.Check(value);
+    return {};
+}
+
+void Assign(const QMap<QString, QString>& values, TAgentSettings& settings)
+{
+    for (const TCfgSection section : AllSections) {
+        const QList<TEntry> entries = Entries(section);
+        if (std::none_of(entries.cbegin(), entries.cend(),
+                         [&](const TEntry& entry) { return values.contains(FullName(section, entry)); }))
+            continue;
+        // The whole section again, as the file would give it.
+        QStringList current;
+        for (const TEntry& entry : entries)
+            current << values.value(FullName(section, entry), entry.Get(settings));
+        if (section == csTraps)
+            settings.LBTrapAddresses.clear();
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            entries[i].Set(settings, current[i]);
+    }
 }
 
 } // namespace ConfigFile

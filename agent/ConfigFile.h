@@ -1,8 +1,13 @@
 #pragma once
 
+#include "AgentSettings.h"
 #include "Exception.h"
 
-class TAgentSettings;
+#include <QMap>
+
+#include <optional>
+#include <utility>
+
 class TProfile;
 
 // The five sections of an agent configuration file, one per page.
@@ -28,5 +33,21 @@ void ReadSection(TProfile& ini, TCfgSection section, TAgentSettings& settings);
 // replaces the file with it in one step. Throws ECfgFile, the file as it was,
 // when it cannot be read or written.
 void Write(TProfile& ini, const TAgentSettings& settings);
+
+// The page that shows a section.
+TAgentPage PageOf(TCfgSection section);
+// The keys of the sections as "Section/Key" with their values in the fields,
+// in the file's order.
+QList<std::pair<QString, QString>> Values(const TAgentSettings& settings, const QList<TCfgSection>& sections);
+// A "Section/Key" name (any case) as the file writes it, and its section;
+// nothing for a key the file does not have.
+std::optional<std::pair<QString, TCfgSection>> Find(const QString& name);
+// What the page's field check says about the value of a key (named as the
+// file writes it); empty when the value passes.
+QString Check(const QString& name, const QString& value);
+// Puts values ("Section/Key" as the file writes it) into their fields as
+// reading the file would; the other keys of a section keep their values,
+// trap addresses their places.
+void Assign(const QMap<QString, QString>& values, TAgentSettings& settings);
 
 } // namespace ConfigFile

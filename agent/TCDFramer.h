@@ -73,6 +73,7 @@ public:
     QByteArray ReadFrame();
     int ReceiveState() const { return FReceiver.State(); }
     const TSerialPort& Port() const { return *FPort; }
+    TSerialPort& Port() { return *FPort; }
 
 private:
     void CopyLineSettings();

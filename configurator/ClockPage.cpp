@@ -107,8 +107,8 @@ void TClockPage::PCTimerTimer()
         const QDateTime now = TTimeSource::Current().Now();
         const QDate date = now.date();
         const QTime time = now.time();
-        FSettings.EdDate = QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
-        FSettings.EdTime = QString::asprintf("%02d:%02d:%02d", time.hour(), time.minute(), time.second());
+        FSettings.ShowDate(date.year(), date.month(), date.day());
+        FSettings.ShowTime(time.hour(), time.minute(), time.second());
         ShowSettings();
     }
     if (FReadClock->isChecked())

@@ -2,7 +2,8 @@
 # them into that folder's catalogues (MODE=update) or checks that the
 # LANGUAGE catalogue of every folder translates all of them (MODE=check).
 # Catalogues: locale/<domain>/<language>/<folder>.po, one file per folder so
-# that work in different folders never touches the same catalogue. The
+# that work in different folders never touches the same catalogue (a tool's
+# folder by its last name: tools/agent-cli in agent-cli.po). The
 # configurator's own texts stay English and are not listed.
 
 # FOLDERS narrows the work to some folders (a list separated by ";" or ",").
@@ -12,19 +13,25 @@ if(FOLDERS)
   string(REPLACE ";" "|" pattern "${FOLDERS}")
   list(FILTER source_dirs INCLUDE REGEX "^(${pattern})$")
 endif()
+# zentrel-agent, on the agent link, is built with the agent folder.
+list(FIND FOLDERS agent agent_index)
+if(NOT FOLDERS OR agent_index GREATER -1)
+  list(APPEND source_dirs tools/agent-cli)
+endif()
 set(domains default vendor)
 set(keywords_default --keyword=Tr --keyword=TrNoop)
 set(keywords_vendor --keyword=VendorTr)
 
 set(failures "")
 foreach(dir IN LISTS source_dirs)
+  get_filename_component(catalogue "${dir}" NAME)
   file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${dir}/*.cpp" "${SOURCE_DIR}/${dir}/*.h")
   if(NOT sources)
     continue()
   endif()
   list(SORT sources)
   foreach(domain IN LISTS domains)
-    set(pot "${WORK_DIR}/${domain}-${dir}.pot")
+    set(pot "${WORK_DIR}/${domain}-${catalogue}.pot")
     file(REMOVE "${pot}")
     execute_process(
       COMMAND ${XGETTEXT} --language=C++ --from-code=UTF-8 --keyword ${keywords_${domain}}
@@ -46,7 +53,7 @@ foreach(dir IN LISTS source_dirs)
         if(NOT IS_DIRECTORY "${language_dir}")
           continue()
         endif()
-        set(po "${language_dir}/${dir}.po")
+        set(po "${language_dir}/${catalogue}.po")
         if(NOT EXISTS "${po}")
           file(READ "${pot}" template)
           string(REPLACE "\"Language: \\n\"" "\"Language: ${language}\\n\"" template "${template}")
@@ -61,7 +68,7 @@ foreach(dir IN LISTS source_dirs)
       endforeach()
     elseif(MODE STREQUAL "check" AND domain STREQUAL "default")
       # Product names in the vendor domain are the same in every language.
-      set(po "${SOURCE_DIR}/locale/${domain}/${LANGUAGE}/${dir}.po")
+      set(po "${SOURCE_DIR}/locale/${domain}/${LANGUAGE}/${catalogue}.po")
       if(NOT EXISTS "${po}")
         list(APPEND failures "${po} is missing")
         continue()

@@ -1,4 +1,5 @@
 #include "AgentTestFiles.h"
+#include "ConfigFile.h"
 #include "DModule.h"
 #include "Profile.h"
 
@@ -277,6 +278,41 @@ private Q_SLOTS:
         TDModule reader;
         reader.ReadConfiguration(file);
         QCOMPARE(reader.Settings().LBTrapAddresses.size(), 3);
+    }
+
+    void find_takesAnyCaseAndNamesTheKeyAsTheFileWritesIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key"); // empty: none
+        QTest::newRow("as written") << QStringLiteral("SNMP/Location") << QStringLiteral("SNMP/Location");
+        QTest::newRow("lower case") << QStringLiteral("traps/trapaddr10") << QStringLiteral("Traps/TrapAddr10");
+        QTest::newRow("eleventh trap") << QStringLiteral("Traps/TrapAddr11") << QString();
+        QTest::newRow("no section") << QStringLiteral("Location") << QString();
+        QTest::newRow("shown, not stored") << QStringLiteral("Clock/Date") << QString();
+    }
+    void find_takesAnyCaseAndNamesTheKeyAsTheFileWritesIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        const auto found = ConfigFile::Find(name);
+        QCOMPARE(found ? found->first : QString(), key);
+    }
+
+    void assign_keepsTheSectionsOtherKeysAndTheTrapPlaces()
+    {
+        TAgentSettings s;
+        FillFields(s);
+        ConfigFile::Assign({{QStringLiteral("Traps/TrapAddr2"), QString()},
+                            {QStringLiteral("Traps/TrapAddr5"), QStringLiteral("10.0.0.5")},
+                            {QStringLiteral("SNMP/Name"), QStringLiteral("agent 8")}},
+                           s);
+        // An emptied place closes up, as reading such a file would.
+        QCOMPARE(s.LBTrapAddresses,
+                 QStringList({QStringLiteral("10.0.0.7"), QStringLiteral("10.0.0.9"), QStringLiteral("10.0.0.5")}));
+        QCOMPARE(s.EdSysName, QStringLiteral("agent 8"));
+        QCOMPARE(s.EdSysLocation, QStringLiteral("Hall 2"));
+        QVERIFY(s.CBAuthSendTraps);
+        QCOMPARE(s.EdAuthIpAddress, QStringLiteral("10.0.0.99"));
     }
 
 private:

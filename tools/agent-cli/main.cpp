@@ -1,0 +1,439 @@
+// zentrel-agent: configures and upgrades proxy agents from the command line,
+// over the configurator's agent link, without windows.
+#include "AgentCommands.h"
+#include "AgentSession.h"
+#include "CipherTable.h"
+#include "CliOptions.h"
+#include "DModule.h"
+#include "FieldChecks.h"
+#include "ProgramSettings.h"
+#include "Profile.h"
+#include "ProgressView.h"
+#include "Translation.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+using TLines = QList<std::pair<QString, QString>>;
+
+enum TExit { exDone = 0, exFailed = 1, exUsage = 2 };
+
+const QString ConfiguratorName = QStringLiteral("ZentrelPAC");
+
+void Print(FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+int Failed(const QString& message)
+{
+    Print(stderr, QStringLiteral("zentrel-agent: %1\n").arg(message));
+    return exFailed;
+}
+
+void PrintLines(const TLines& lines, bool json)
+{
+    if (json) {
+        QJsonObject object;
+        for (const auto& [key, value] : lines)
+            object.insert(key, value);
+        Print(stdout, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+        return;
+    }
+    for (const auto& [key, value] : lines)
+        Print(stdout, key + QStringLiteral(": ") + value + QLatin1Char('\n'));
+}
+
+// The label text without what the Device page puts around it.
+QString Stripped(QString text, const QString& prefix)
+{
+    if (text.startsWith(prefix))
+        text.remove(0, prefix.size());
+    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')))
+        text = text.mid(1, text.size() - 2);
+    return text;
+}
+
+TLines DeviceLines(const TAgentSettings& s)
+{
+    return {{QStringLiteral("Device/Class"), s.LbDvClassName},
+            {QStringLiteral("Device/Type"), QString(s.LBDvType).remove(QLatin1Char('[')).remove(QLatin1Char(']'))},
+            {QStringLiteral("Device/Hardware"), s.LBDvHardware},
+            {QStringLiteral("Device/SoftwareVersion"), Stripped(s.LBDvSwVersion, Tr("Version: "))},
+            {QStringLiteral("Device/SoftwareDate"), Stripped(s.LBDvVersDate, {})},
+            {QStringLiteral("Device/SerialNumber"), s.LBDvSerialCode}};
+}
+
+TLines ClockLines(const TAgentSettings& s)
+{
+    return {{QStringLiteral("Clock/Date"), s.EdDate}, {QStringLiteral("Clock/Time"), s.EdTime}};
+}
+
+TLines ZizRowLines(const TAgentSettings& s)
+{
+    TLines lines;
+    for (const TZizRow& row : s.LVZiz)
+        lines.append({QStringLiteral("ZIZ/") + row.Caption,
+                      Tr("slot %1, port %2, %3, \"%4\"").arg(row.Slot, row.Port, row.ConnectionState, row.Description)});
+    return lines;
+}
+
+struct TPageName {
+    const char* Name;
+    TAgentPage Page;
+};
+constexpr TPageName PageNames[] = {{"ip", apIp},          {"snmp", apSnmp},   {"communities", apCommunities},
+                                   {"traps", apTraps},    {"clock", apClock}, {"ziz", apZiz}};
+constexpr TCfgSection AllSections[] = {csMyIp, csSnmp, csCommunities, csTraps, csZiz};
+
+std::optional<TCfgSection> SectionOf(TAgentPage page)
+{
+    for (const TCfgSection section : AllSections)
+        if (ConfigFile::PageOf(section) == page)
+            return section;
+    return std::nullopt;
+}
+
+// One run of a command against the agent.
+class TRun {
+public:
+    TRun(const TCliOptions& options, const TAgentTarget& target)
+        : FOptions(options), FTarget(target), FSession(FLink, target.Name(), options.TimeoutMs)
+    {
+        target.ApplyTo(FLink);
+    }
+
+    int Execute()
+    {
+        const QString& command = FOptions.Command;
+        if (command == QLatin1String("info"))
+            return Info();
+        if (command == QLatin1String("show"))
+            return Show();
+        if (command == QLatin1String("read-config"))
+            return ReadConfig();
+        if (command == QLatin1String("write-config"))
+            return WriteConfig();
+        if (command == QLatin1String("set"))
+            return Set();
+        if (command == QLatin1String("set-clock"))
+            return SetClock();
+        if (command == QLatin1String("download"))
+            return Download();
+        return Reset();
+    }
+
+private:
+    int Failure() { return Failed(FSession.Failure()); }
+    int Usage(const QString& message)
+    {
+        Print(stderr, QStringLiteral("zentrel-agent: %1\n").arg(message));
+        return exUsage;
+    }
+
+    int Info()
+    {
+        if (!FSession.Open() || !FSession.Read({apDevice}))
+            return Failure();
+        PrintLines(DeviceLines(FLink.Settings()), FOptions.Json);
+        return exDone;
+    }
+
+    int Show()
+    {
+        QList<TAgentPage> pages;
+        for (const QString& name : FOptions.Arguments) {
+            const auto* found = std::find_if(std::begin(PageNames), std::end(PageNames),
+                                             [&](const TPageName& p) { return name == QLatin1String(p.Name); });
+            if (found == std::end(PageNames))
+                return Usage(Tr("Unknown page %1: use ip, snmp, communities, traps, clock or ziz.").arg(name));
+            pages << found->Page;
+        }
+        if (pages.isEmpty())
+            for (const TPageName& p : PageNames)
+                pages << p.Page;
+        if (!FSession.Open() || !FSession.Identify() || !FSession.Read(pages))
+            return Failure();
+        TLines lines;
+        for (const TAgentPage page : pages) {
+            if (const auto section = SectionOf(page))
+                lines << ConfigFile::Values(FLink.Settings(), {*section});
+            if (page == apClock)
+                lines << ClockLines(FLink.Settings());
+            if (page == apZiz)
+                lines << ZizRowLines(FLink.Settings());
+        }
+        PrintLines(lines, FOptions.Json);
+        return exDone;
+    }
+
+    int ReadConfig()
+    {
+        QList<TAgentPage> pages;
+        for (const TCfgSection section : AllSections)
+            pages << ConfigFile::PageOf(section);
+        if (!FSession.Open() || !FSession.Identify() || !FSession.Read(pages))
+            return Failure();
+        TProfile ini;
+        ini.IniFileName = FOptions.Arguments.first();
+        try {
+            ConfigFile::Write(ini, FLink.Settings());
+        } catch (const ECfgFile& failure) {
+            return Failed(failure.Message());
+        }
+        PrintLines(ConfigFile::Values(FLink.Settings(), {std::begin(AllSections), std::end(AllSections)}),
+                   FOptions.Json);
+        return exDone;
+    }
+
+    // Reads the file into the settings; the message when it is not usable.
+    QString LoadFile(const QString& fileName, TAgentSettings& settings)
+    {
+        if (!QFile::exists(fileName))
+            return Tr("Cannot read the configuration file \"%1\": it does not exist.").arg(fileName);
+        TProfile ini;
+        ini.IniFileName = fileName;
+        try {
+            for (const TCfgSection section : AllSections)
+                ConfigFile::ReadSection(ini, section, settings);
+        } catch (const ECfgFile& failure) {
+            return failure.Message();
+        }
+        return {};
+    }
+
+    // Every value that fails its page's check, as "key: reason".
+    static QStringList Refusals(const TLines& values)
+    {
+        QStringList refusals;
+        for (const auto& [key, value] : values)
+            if (const QString reason = ConfigFile::Check(key, value); !reason.isEmpty())
+                refusals << QStringLiteral("%1: %2").arg(key, reason);
+        return refusals;
+    }
+
+    int WriteConfig()
+    {
+        const QString fileName = FOptions.Arguments.first();
+        const QList<TCfgSection> sections{std::begin(AllSections), std::end(AllSections)};
+        // Checked in full before the agent hears anything.
+        TAgentSettings checked;
+        if (const QString fault = LoadFile(fileName, checked); !fault.isEmpty())
+            return Failed(fault);
+        if (const QStringList refusals = Refusals(ConfigFile::Values(checked, sections)); !refusals.isEmpty())
+            return Failed(refusals.join(QLatin1Char('\n')));
+        if (!FSession.Open() || !FSession.Identify())
+            return Failure();
+        LoadFile(fileName, FLink.Settings()); // now into the agent's own ZIZ rows
+        return StoreAndVerify(sections);
+    }
+
+    int Set()
+    {
+        QMap<QString, QString> values;
+        QList<TCfgSection> sections;
+        QStringList refusals;
+        for (const QString& argument : FOptions.Arguments) {
+            const qsizetype equals = argument.indexOf(QLatin1Char('='));
+            const auto key = ConfigFile::Find(argument.left(equals));
+            if (equals < 0 || !key)
+                return Usage(Tr("\"%1\" is not Section/Key=VALUE with a key of the configuration file.").arg(argument));
+            const QString value = argument.mid(equals + 1);
+            values.insert(key->first, value);
+            if (!sections.contains(key->second))
+                sections << key->second;
+            if (const QString reason = ConfigFile::Check(key->first, value); !reason.isEmpty())
+                refusals << QStringLiteral("%1: %2").arg(key->first, reason);
+        }
+        if (!refusals.isEmpty())
+            return Failed(refusals.join(QLatin1Char('\n')));
+        QList<TAgentPage> pages;
+        for (const TCfgSection section : sections)
+            pages << ConfigFile::PageOf(section);
+        if (!FSession.Open() || !FSession.Identify() || !FSession.Read(pages))
+            return Failure();
+        ConfigFile::Assign(values, FLink.Settings());
+        return StoreAndVerify(sections);
+    }
+
+    int StoreAndVerify(const QList<TCfgSection>& sections)
+    {
+        QStringList differences;
+        try {
+            if (!FSession.Store(sections, differences))
+                return Failure();
+        } catch (const EAgentCommand& failure) {
+            return Failed(failure.Message());
+        }
+        if (!differences.isEmpty())
+            return Failed(FTarget.Name() + QStringLiteral(": ") + Tr("the agent differs:") + QLatin1Char('\n') +
+                          differences.join(QLatin1Char('\n')));
+        PrintLines(ConfigFile::Values(FLink.Settings(), sections), FOptions.Json);
+        return exDone;
+    }
+
+    int SetClock()
+    {
+        TAgentSettings& settings = FLink.Settings();
+        const QString given = FOptions.Arguments.value(0, QStringLiteral("now"));
+        if (given == QLatin1String("now")) {
+            const QDateTime now = QDateTime::currentDateTime();
+            settings.ShowDate(now.date().year(), now.date().month(), now.date().day());
+            settings.ShowTime(now.time().hour(), now.time().minute(), now.time().second());
+        } else {
+            settings.EdDate = given.section(QLatin1Char(' '), 0, 0);
+            settings.EdTime = given.section(QLatin1Char(' '), 1);
+        }
+        if (!FieldChecks::CheckDate(settings.EdDate) || !FieldChecks::CheckTime(settings.EdTime))
+            return Failed(Tr("\"%1\" is not a date and time of the form YYYY-MM-DD HH:MM:SS.").arg(given));
+        TCommandQueue command;
+        AgentCommands::SetClock(settings, command);
+        if (!FSession.Open() || !FSession.Exchange(command.Lines()) || !FSession.Read({apClock}))
+            return Failure();
+        PrintLines(ClockLines(settings), FOptions.Json);
+        return exDone;
+    }
+
+    int Reset()
+    {
+        if (!FSession.Open() || !FSession.Send({QStringLiteral("FD")}))
+            return Failure();
+        return exDone;
+    }
+
+    int Download();
+
+    const TCliOptions& FOptions;
+    const TAgentTarget& FTarget;
+    TDModule FLink;
+    TAgentSession FSession;
+};
+
+// Ctrl+C (and a polite kill) as an event: the handler only writes to a pipe
+// that the event loop watches.
+class TInterrupt {
+public:
+    explicit TInterrupt(std::function<void()> handler)
+    {
+        if (::pipe(FPipe) != 0)
+            return;
+        FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
+        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this, handler = std::move(handler)] {
+            char byte;
+            if (::read(FPipe[0], &byte, 1) == 1)
+                handler();
+        });
+        WriteEnd = FPipe[1];
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = ::write(WriteEnd, &byte, 1);
+        };
+        sigemptyset(&action.sa_mask);
+        for (const int signal : {SIGINT, SIGTERM})
+            sigaction(signal, &action, nullptr);
+    }
+    ~TInterrupt()
+    {
+        for (const int signal : {SIGINT, SIGTERM})
+            std::signal(signal, SIG_DFL);
+        FNotifier.reset();
+        ::close(FPipe[0]);
+        ::close(FPipe[1]);
+    }
+
+private:
+    static inline int WriteEnd = -1;
+    int FPipe[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> FNotifier;
+};
+
+int TRun::Download()
+{
+    TProgressView view(stderr, ::isatty(STDERR_FILENO) == 1);
+    if (!FSession.Open())
+        return Failure();
+    TDownloadSequence sequence(FLink, view);
+    QEventLoop loop;
+    view.OnClose = [&loop] { loop.quit(); };
+    bool interrupted = false;
+    const TInterrupt interrupt([&] {
+        interrupted = true;
+        sequence.Abort(); // queues DA
+    });
+    sequence.Start(FOptions.Arguments.first());
+    loop.exec();
+    // DA, when the download was abandoned, still waits in the send queue.
+    const bool flushed = FSession.Send({});
+    if (interrupted)
+        return Failed(FTarget.Name() + QStringLiteral(": ") + Tr("download aborted, the agent was told so."));
+    if (!view.Error.isEmpty()) {
+        const QString error = QString(view.Error).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return Failed(view.FileChecked ? FTarget.Name() + QStringLiteral(": ") + Tr("download refused: %1").arg(error)
+                                       : error);
+    }
+    if (!flushed)
+        return Failure();
+    PrintLines({{QStringLiteral("Download/Software"), view.Software},
+                {QStringLiteral("Download/Hardware"), view.Hardware},
+                {QStringLiteral("Download/Result"), QString(view.Information).replace(QLatin1Char('\n'), QLatin1Char(' '))}},
+               FOptions.Json);
+    return exDone;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("QV"));
+    Translations::Install(Translations::DefaultLocaleDir());
+    QString error;
+    const auto options = TCliOptions::Parse(app.arguments().mid(1), error);
+    if (!options) {
+        Print(stderr, QStringLiteral("zentrel-agent: %1\n%2\n").arg(error, Tr("Try zentrel-agent --help.")));
+        return exUsage;
+    }
+    if (options->Help) {
+        Print(stdout, TCliOptions::HelpText());
+        return exDone;
+    }
+    if (options->Version) {
+        Print(stdout, QStringLiteral("zentrel-agent %1\n").arg(QStringLiteral(ZENTREL_VERSION)));
+        return exDone;
+    }
+    // The configurator's settings: its cipher table and, unless named, its agent.
+    const QString cipherFault = TCipherTable::InstallConfigured(
+        QSettings(QStringLiteral("QV"), ConfiguratorName).value(QStringLiteral("CipherTable")).toString());
+    if (!cipherFault.isEmpty())
+        Print(stderr, QStringLiteral("zentrel-agent: %1\n").arg(cipherFault));
+    TAgentTarget target;
+    if (options->Target) {
+        target = *options->Target;
+    } else {
+        TAgentSettings stored;
+        try {
+            ProgramSettings::Read(ConfiguratorName, stored);
+        } catch (const ERegistryException& failure) {
+            return Failed(failure.Message());
+        }
+        target = TAgentTarget::FromSettings(stored);
+        if (target.PortChoice == 0)
+            return Failed(Tr("No agent named and the configurator is set to no port: use --agent."));
+    }
+    TRun run(*options, target);
+    return run.Execute();
+}
