@@ -30,7 +30,8 @@ run)
     exec build/release/bin/ZentrelPC "${@:2}"
     ;;
 test)
-    install_missing "${packages[@]}"
+    # promtool and Prometheus, systemd-analyze: the deployment files' tests.
+    install_missing "${packages[@]}" prometheus systemd
     cmake --preset test
     cmake --build --preset test
     exec ctest --preset test
