@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ gettext fonts-dejavu-core
           qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-httpserver-dev
-          qt6-websockets-dev libqcustomplot-dev)
+          qt6-websockets-dev libqcustomplot-dev dpkg-dev)
 
 install_missing() {
     local missing=()
