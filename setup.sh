@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ gettext fonts-dejavu-core
-          qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev)
+          qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-httpserver-dev
+          qt6-websockets-dev libqcustomplot-dev dpkg-dev)
 
 install_missing() {
     local missing=()
@@ -29,7 +30,8 @@ run)
     exec build/release/bin/ZentrelPC "${@:2}"
     ;;
 test)
-    install_missing "${packages[@]}"
+    # promtool and Prometheus, systemd-analyze: the deployment files' tests.
+    install_missing "${packages[@]}" prometheus systemd
     cmake --preset test
     cmake --build --preset test
     exec ctest --preset test

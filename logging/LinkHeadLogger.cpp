@@ -173,6 +173,7 @@ void TLinkHeadLogger::WriteInFile()
     while (!FWaiting.empty()) {
         GetOutput()->WriteEntry(FWaiting.front().get());
         FWaiting.pop_front();
+        ++FRecordsWritten;
     }
     Recovered();
 }
@@ -206,6 +207,7 @@ void TLinkHeadLogger::StartFile()
 
 void TLinkHeadLogger::Failed(const ELogError& error)
 {
+    ++FWriteFailures;
     if (FFailing)
         return;
     FFailing = true;

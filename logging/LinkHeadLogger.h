@@ -91,6 +91,10 @@ public:
     std::function<void(const QString& problem)> onFailure;
     std::function<void(const QString& notice)> onRecovery;
 
+    // Records written, and attempts to start or write a file that failed.
+    quint64 RecordsWritten() const { return FRecordsWritten; }
+    quint64 WriteFailures() const { return FWriteFailures; }
+
     // Null once the head is gone.
     TLinkHead* GetLinkHead() const { return FLinkHead; }
     void SetDelegate(std::shared_ptr<TDelegate> delegate) { FDelegate = std::move(delegate); }
@@ -122,4 +126,6 @@ private:
     QDateTime FFollowedSince;
     QString FFileName; // the file started last
     bool FFailing = false;
+    quint64 FRecordsWritten = 0;
+    quint64 FWriteFailures = 0;
 };

@@ -65,9 +65,7 @@ std::optional<TConnectTarget> ParseModem(const QString& nameAndNumber, QString& 
     return target;
 }
 
-} // namespace
-
-std::optional<TConnectTarget> TConnectTarget::Parse(const QString& text, QString& error)
+std::optional<TConnectTarget> ParseUnnamed(const QString& text, QString& error)
 {
     if (text == QLatin1String("demo"))
         return TConnectTarget{};
@@ -82,6 +80,28 @@ std::optional<TConnectTarget> TConnectTarget::Parse(const QString& text, QString
         return ParseModem(rest, error);
     error = QStringLiteral("expected demo, com:N, serial:/dev/DEVICE or modem:NAME:NUMBER");
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TConnectTarget> TConnectTarget::Parse(const QString& text, QString& error)
+{
+    // "NAME=TARGET": a name ends before the target's scheme begins, so a
+    // device path may still hold an "=".
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    const qsizetype firstColon = text.indexOf(QLatin1Char(':'));
+    if (equals >= 0 && (firstColon < 0 || equals < firstColon)) {
+        const QString name = text.left(equals).trimmed();
+        if (name.isEmpty()) {
+            error = QStringLiteral("the link name before \"=\" is empty");
+            return std::nullopt;
+        }
+        auto target = ParseUnnamed(text.mid(equals + 1), error);
+        if (target)
+            target->name = name;
+        return target;
+    }
+    return ParseUnnamed(text, error);
 }
 
 std::unique_ptr<TTransport> TConnectTarget::CreateTransport() const
@@ -107,4 +127,14 @@ std::unique_ptr<TTransport> TConnectTarget::CreateTransport() const
     }
     }
     return nullptr;
+}
+
+QString TConnectTarget::LinkName(int place) const
+{
+    return name.isEmpty() ? LinkNameAt(place) : name;
+}
+
+QString LinkNameAt(int place)
+{
+    return QStringLiteral("FSO Link %1").arg(place);
 }

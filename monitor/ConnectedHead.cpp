@@ -4,6 +4,7 @@
 #include "DeviceSet.h"
 #include "LinkHead.h"
 #include "LinkHeadLogger.h"
+#include "LinkMetrics.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ bool TConnectedHead::DeviceFound(const TConnectionEvent& event, const std::share
         FLogger = TLinkHeadLogger::Attach(*FHead);
         FLogger->onFailure = onLogFailure;
         FLogger->onRecovery = onLogRecovery;
+        if (FMetrics) {
+            FMetrics->Follow(*FHead, FLogger);
+            FHead->AddLinkHeadListener(FMetrics);
+        }
     }
     if (!TDeviceSet::Instance().Contains(FHead)) {
         TDeviceSet::Instance().Add(FHead);

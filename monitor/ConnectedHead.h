@@ -9,6 +9,7 @@
 #include <memory>
 
 class TLinkHeadLogger;
+class TLinkMetrics;
 
 // A text handler that calls method of owner for as long as owner lives:
 // the logger and the reopener that hold it may outlive their owner.
@@ -40,6 +41,9 @@ public:
     std::function<void(const QString& problem)> onLogFailure;
     std::function<void(const QString& notice)> onLogRecovery;
 
+    // The link's metrics, told of the head and its logger when the head is made.
+    void SetMetrics(std::shared_ptr<TLinkMetrics> metrics) { FMetrics = std::move(metrics); }
+
     // Follows a found device. A link head class (1 to 8) makes the head once:
     // attached to the connection, followed by follower, told the event so it
     // takes its model, then given a logger, added to the device set and
@@ -61,4 +65,5 @@ private:
     QPointer<TConnection> FConnection;
     QPointer<TLinkHead> FHead;
     std::shared_ptr<TLinkHeadLogger> FLogger;
+    std::shared_ptr<TLinkMetrics> FMetrics;
 };

@@ -40,6 +40,7 @@ public:
     TTntMessageForm* PendingForm() const { return FPendingForm; }
     TfrmFELinkhead* LinkWindow() const { return FLinkWindow; }
     TLinkHead* LinkHead() const { return FHead.Head(); }
+    void ReportTo(std::shared_ptr<TLinkMetrics> metrics) { FHead.SetMetrics(std::move(metrics)); }
     TConnectionClosedDialog* LostDialog() const { return FLostDialog; }
 
     // Takes the head from its window and frees head and connection; the

@@ -43,6 +43,7 @@ public:
     void AlarmStatusChanged(const TAlarmStatusChangedEvent& event) override;
 
     TLinkHead* LinkHead() const { return FHead.Head(); }
+    void ReportTo(std::shared_ptr<TLinkMetrics> metrics) { FHead.SetMetrics(std::move(metrics)); }
     // Frees head and connection; the head's data file is closed.
     void Close();
 

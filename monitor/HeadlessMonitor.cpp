@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "Exception.h"
 #include "HeadlessLink.h"
+#include "LinkMetrics.h"
 #include "TerminationSignals.h"
 #include "TimeSource.h"
 #include "Transport.h"
@@ -12,8 +13,8 @@
 
 #include <cstdio>
 
-THeadlessMonitor::THeadlessMonitor(TPrinter print, TPrinter complain)
-    : FPrint(std::move(print)), FComplain(std::move(complain))
+THeadlessMonitor::THeadlessMonitor(TPrinter print, TPrinter complain, TLinkMetricsList* metrics)
+    : FPrint(std::move(print)), FComplain(std::move(complain)), FMetrics(metrics)
 {
 }
 
@@ -26,13 +27,15 @@ void THeadlessMonitor::Open(const TConnectTarget& target)
 {
     TGivenTransport chooser(target.CreateTransport());
     auto* connection = new TConnection(chooser);
-    const QString name = QStringLiteral("FSO Link %1").arg(FLinks.size() + 1);
+    const QString name = target.LinkName(static_cast<int>(FLinks.size()) + 1);
     const auto stamped = [](const TPrinter& printer) {
         return [&printer](const QString& line) {
             printer(TTimeSource::Current().Now().toString(Qt::ISODate) + QLatin1Char(' ') + line);
         };
     };
     FLinks.push_back(THeadlessLink::Follow(*connection, name, stamped(FPrint), stamped(FComplain)));
+    if (FMetrics)
+        FLinks.back()->ReportTo(FMetrics->Follow(*connection, name));
     try {
         connection->SetActive(true);
     } catch (...) {
@@ -59,10 +62,10 @@ void PrintLine(FILE* stream, const QString& line)
 
 } // namespace
 
-int RunHeadless(const QList<TConnectTarget>& targets)
+int RunHeadless(const QList<TConnectTarget>& targets, TLinkMetricsList* metrics)
 {
     THeadlessMonitor monitor([](const QString& line) { PrintLine(stdout, line); },
-                             [](const QString& line) { PrintLine(stderr, line); });
+                             [](const QString& line) { PrintLine(stderr, line); }, metrics);
     TTerminationSignals signals;
     QObject::connect(&signals, &TTerminationSignals::Received, qApp, [] { QCoreApplication::quit(); });
     try {

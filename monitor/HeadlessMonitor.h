@@ -8,6 +8,7 @@
 #include <vector>
 
 class THeadlessLink;
+class TLinkMetricsList;
 struct TConnectTarget;
 
 // The monitor without windows: the links named on the command line, each
@@ -16,13 +17,14 @@ class THeadlessMonitor {
 public:
     using TPrinter = std::function<void(const QString& line)>;
 
-    // print takes the lines of events, complain those of problems.
-    THeadlessMonitor(TPrinter print, TPrinter complain);
+    // print takes the lines of events, complain those of problems; each
+    // link opened is added to metrics when given.
+    THeadlessMonitor(TPrinter print, TPrinter complain, TLinkMetricsList* metrics = nullptr);
     ~THeadlessMonitor();
     THeadlessMonitor(const THeadlessMonitor&) = delete;
     THeadlessMonitor& operator=(const THeadlessMonitor&) = delete;
 
-    // Connects to the target; the link is named "FSO Link n" by its place.
+    // Connects to the target; the link takes the target's name, or "FSO Link n" by its place.
     // Throws when the line cannot be opened.
     void Open(const TConnectTarget& target);
     const std::vector<std::shared_ptr<THeadlessLink>>& Links() const { return FLinks; }
@@ -32,10 +34,11 @@ public:
 private:
     TPrinter FPrint;
     TPrinter FComplain;
+    TLinkMetricsList* FMetrics;
     std::vector<std::shared_ptr<THeadlessLink>> FLinks;
 };
 
 // Runs the links until SIGINT or SIGTERM, printing events to standard
 // output and problems to standard error.
 // Gives the exit status: 0 after a signal, 1 when a line cannot be opened.
-int RunHeadless(const QList<TConnectTarget>& targets);
+int RunHeadless(const QList<TConnectTarget>& targets, TLinkMetricsList* metrics = nullptr);

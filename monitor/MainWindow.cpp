@@ -3,7 +3,9 @@
 #include "AboutDlg.h"
 #include "ChartForm.h"
 #include "Connection.h"
+#include "ConnectTarget.h"
 #include "CustomListener.h"
+#include "LinkMetrics.h"
 #include "DataDirectory.h"
 #include "HelpTopics.h"
 #include "LinkHeadWindow.h"
@@ -192,7 +194,7 @@ void TfrmMain::NewLinkHead()
     OpenConnection(DialogTransportChooser());
 }
 
-void TfrmMain::OpenConnection(TTransportChooser& chooser)
+void TfrmMain::OpenConnection(TTransportChooser& chooser, const QString& name)
 {
     TConnection* connection = nullptr;
     try {
@@ -201,7 +203,12 @@ void TfrmMain::OpenConnection(TTransportChooser& chooser)
         return; // the operator cancelled
     }
     std::erase_if(FListeners, [](const auto& listener) { return listener.expired(); });
-    FListeners.push_back(CustomListener::Follow(*connection, *FMdiArea, *this));
+    const auto listener = CustomListener::Follow(*connection, *FMdiArea, *this);
+    FListeners.push_back(listener);
+    ++FLinksOpened;
+    if (FMetrics)
+        listener->ReportTo(
+            FMetrics->Follow(*connection, name.isEmpty() ? LinkNameAt(FLinksOpened) : name));
     try {
         connection->SetActive(true);
     } catch (...) {

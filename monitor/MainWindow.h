@@ -11,6 +11,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class TAboutBoxDlg;
+class TLinkMetricsList;
 class TTransportChooser;
 class TVerInfoRes;
 
@@ -31,8 +32,10 @@ public:
     // New LinkHead: asks the operator for the line, then connects.
     void NewLinkHead();
     // Connects over the line the chooser gives; a cancelled choice ends
-    // quietly.
-    void OpenConnection(TTransportChooser& chooser);
+    // quietly. The link takes name, or "FSO Link n" by its place.
+    void OpenConnection(TTransportChooser& chooser, const QString& name = {});
+    // Each link opened from now on is added to metrics.
+    void ReportTo(TLinkMetricsList* metrics) { FMetrics = metrics; }
     // The listeners of the connections still open, oldest first.
     std::vector<std::shared_ptr<CustomListener>> Listeners() const;
 
@@ -74,6 +77,8 @@ private:
     QAction* FDataMenu = nullptr;
     QAction* FMergedMenu = nullptr;
     std::vector<std::weak_ptr<CustomListener>> FListeners;
+    TLinkMetricsList* FMetrics = nullptr;
+    int FLinksOpened = 0;
 };
 
 // The texts of the monitor's about box.

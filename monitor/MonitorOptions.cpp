@@ -1,12 +1,74 @@
 #include "MonitorOptions.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 
 namespace {
 
 const QString ConnectName = QStringLiteral("connect");
 const QString DataDirName = QStringLiteral("data-dir");
 const QString HeadlessName = QStringLiteral("headless");
+const QString MetricsName = QStringLiteral("metrics");
+const QString TokenFileName = QStringLiteral("metrics-token-file");
+const QString MetricsOpenName = QStringLiteral("metrics-open");
+constexpr qint64 MaxTokenSize = 4096;
+
+// "[ADDRESS:]PORT"; an IPv6 address goes in brackets.
+bool ParseListenAddress(const QString& text, TMetricsOptions& metrics, QString& error)
+{
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    if (!ok || port < 1 || port > 65535) {
+        error = QStringLiteral("--metrics needs [ADDRESS:]PORT with a port of 1 to 65535, not \"%1\"").arg(text);
+        return false;
+    }
+    metrics.port = static_cast<quint16>(port);
+    if (colon < 0)
+        return true;
+    QString address = text.left(colon);
+    if (address.startsWith(QLatin1Char('[')) && address.endsWith(QLatin1Char(']')))
+        address = address.mid(1, address.size() - 2);
+    if (!metrics.address.setAddress(address)) {
+        error = QStringLiteral("--metrics: \"%1\" is not an IP address").arg(address);
+        return false;
+    }
+    return true;
+}
+
+bool ReadToken(const QString& fileName, TMetricsOptions& metrics, QString& error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read the metrics token file %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    metrics.token = file.read(MaxTokenSize + 1).trimmed();
+    if (metrics.token.isEmpty() || metrics.token.size() > MaxTokenSize || metrics.token.contains('\n')) {
+        error = QStringLiteral("the metrics token file %1 must hold one token of at most %2 bytes")
+                    .arg(fileName)
+                    .arg(MaxTokenSize);
+        return false;
+    }
+    return true;
+}
+
+std::optional<TMetricsOptions> MetricsFromParser(const QCommandLineParser& parser, QString& error)
+{
+    TMetricsOptions metrics;
+    if (!ParseListenAddress(parser.value(MetricsName), metrics, error))
+        return std::nullopt;
+    if (parser.isSet(TokenFileName)) {
+        if (!ReadToken(parser.value(TokenFileName), metrics, error))
+            return std::nullopt;
+    } else if (!metrics.address.isLoopback() && !parser.isSet(MetricsOpenName)) {
+        error = QStringLiteral("serving metrics on %1 would show every link's readings to anyone who can reach it; "
+                               "give --metrics-token-file FILE, or --metrics-open if that is wanted")
+                    .arg(metrics.address.toString());
+        return std::nullopt;
+    }
+    return metrics;
+}
 
 } // namespace
 
@@ -14,13 +76,24 @@ void TMonitorOptions::AddTo(QCommandLineParser& parser)
 {
     parser.addOption({ConnectName,
                       QStringLiteral("Connect to a link head at start-up, as New LinkHead would; TARGET is demo, com:N, "
-                                     "serial:/dev/DEVICE or modem:NAME:NUMBER. May be given more than once."),
+                                     "serial:/dev/DEVICE or modem:NAME:NUMBER, optionally NAME=TARGET to name the "
+                                     "link. May be given more than once."),
                       QStringLiteral("TARGET")});
     parser.addOption({DataDirName, QStringLiteral("Write the data files below DIR instead of the usual Data directory."),
                       QStringLiteral("DIR")});
     parser.addOption({HeadlessName,
                       QStringLiteral("Run without windows: log the --connect links and print their events and alarm "
                                      "changes until SIGINT or SIGTERM.")});
+    parser.addOption({MetricsName,
+                      QStringLiteral("Serve the links' readings and alarms for Prometheus at "
+                                     "http://ADDRESS:PORT/metrics (ADDRESS 127.0.0.1 unless given)."),
+                      QStringLiteral("[ADDRESS:]PORT")});
+    parser.addOption({TokenFileName,
+                      QStringLiteral("Serve the metrics only to requests carrying the token in FILE as "
+                                     "\"Authorization: Bearer TOKEN\"."),
+                      QStringLiteral("FILE")});
+    parser.addOption({MetricsOpenName,
+                      QStringLiteral("Serve the metrics on an address other than loopback without a token.")});
 }
 
 std::optional<TMonitorOptions> TMonitorOptions::FromParser(const QCommandLineParser& parser, QString& error)
@@ -37,6 +110,14 @@ std::optional<TMonitorOptions> TMonitorOptions::FromParser(const QCommandLinePar
     }
     options.dataDirectory = parser.value(DataDirName);
     options.headless = parser.isSet(HeadlessName);
+    if (parser.isSet(MetricsName)) {
+        options.metrics = MetricsFromParser(parser, error);
+        if (!options.metrics)
+            return std::nullopt;
+    } else if (parser.isSet(TokenFileName) || parser.isSet(MetricsOpenName)) {
+        error = QStringLiteral("--metrics-token-file and --metrics-open need --metrics");
+        return std::nullopt;
+    }
     if (options.headless && options.targets.isEmpty()) {
         error = QStringLiteral("--headless needs at least one --connect TARGET");
         return std::nullopt;

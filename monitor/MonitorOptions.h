@@ -2,6 +2,8 @@
 
 #include "ConnectTarget.h"
 
+#include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -9,14 +11,23 @@
 
 class QCommandLineParser;
 
+// Where the metrics are served, and the token a scrape must carry (empty:
+// none asked).
+struct TMetricsOptions {
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = 0;
+    QByteArray token;
+};
+
 // The monitor's start options: connections to open at once, the Data
 // directory, and running without windows.
 struct TMonitorOptions {
     QList<TConnectTarget> targets;
     QString dataDirectory; // empty: the default
     bool headless = false;
+    std::optional<TMetricsOptions> metrics;
 
-    // Adds --connect, --data-dir and --headless to the parser.
+    // Adds --connect, --data-dir, --headless and the --metrics options to the parser.
     static void AddTo(QCommandLineParser& parser);
     // The options of a parsed command line, or nothing with the reason in error.
     static std::optional<TMonitorOptions> FromParser(const QCommandLineParser& parser, QString& error);

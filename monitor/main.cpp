@@ -4,7 +4,9 @@
 #include "DataDirectory.h"
 #include "HeadlessMonitor.h"
 #include "LinkHead.h"
+#include "LinkMetrics.h"
 #include "MainWindow.h"
+#include "MetricsServer.h"
 #include "MonitorOptions.h"
 #include "ProgramStart.h"
 #include "TerminationSignals.h"
@@ -33,7 +35,7 @@ void OpenStartConnections(TfrmMain& mainWindow, const QList<TConnectTarget>& tar
     for (const TConnectTarget& target : targets)
         QTimer::singleShot(0, &mainWindow, [&mainWindow, target] {
             TGivenTransport chooser(target.CreateTransport());
-            mainWindow.OpenConnection(chooser);
+            mainWindow.OpenConnection(chooser, target.name);
         });
 }
 
@@ -68,15 +70,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ZentrelPC: %s\n", cipherFault.toLocal8Bit().constData());
 
     TQvDataModule vendors;
+    TLinkMetricsList metrics;
+    std::unique_ptr<TMetricsServer> metricsServer;
+    if (options->metrics) {
+        QString reason;
+        metricsServer = ServeMetrics(*options->metrics, metrics, reason);
+        if (!metricsServer) {
+            std::fprintf(stderr, "ZentrelPC: %s\n", reason.toLocal8Bit().constData());
+            return 1;
+        }
+    }
+    TLinkMetricsList* const reported = metricsServer ? &metrics : nullptr;
     if (options->headless) {
         // Nobody could close an error box there.
         app.OnShowError = [](const QString& message) {
             std::fprintf(stderr, "ZentrelPC: %s\n", message.toLocal8Bit().constData());
         };
-        return RunHeadless(options->targets);
+        return RunHeadless(options->targets, reported);
     }
 
     TfrmMain mainWindow(*version);
+    mainWindow.ReportTo(reported);
     // A logout or a service stop ends the links in order, as Exit does.
     TTerminationSignals signals;
     QObject::connect(&signals, &TTerminationSignals::Received, &mainWindow, &QWidget::close);

@@ -3,8 +3,8 @@
 
 #include <QTest>
 
-// The targets of --connect: each choice of the New Connection dialog, and a
-// clear reason for everything else.
+// The targets of --connect: each choice of the New Connection dialog, named
+// or not, and a clear reason for everything else.
 class TestConnectTarget : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -33,6 +33,12 @@ private Q_SLOTS:
         row("modem:Field:123", -1, "no modem is named Field (known: Lab)");
         row("Demo", -1, "expected demo, com:N, serial:/dev/DEVICE or modem:NAME:NUMBER");
         row("", -1, "expected demo");
+        // Named links: the name ends before the target's scheme.
+        row("Site \"A\"=demo", TConnectTarget::Demo, "Site \"A\"");
+        row("North=serial:/dev/null", TConnectTarget::SerialDevice, "/dev/null North");
+        row("=demo", -1, "the link name before \"=\" is empty");
+        row("North=com:0", -1, "the port number must be 1 to 255");
+        row("serial:/dev/null=North", -1, "/dev/null=North does not exist");
     }
     void parse()
     {
@@ -49,7 +55,7 @@ private Q_SLOTS:
         QVERIFY2(target, qPrintable(error));
         QCOMPARE(int(target->kind), kind);
         const QString details = QStringList{target->portNumber ? QString::number(target->portNumber) : QString(),
-                                            target->device, target->modemName, target->phoneNumber}
+                                            target->device, target->modemName, target->phoneNumber, target->name}
                                     .join(QLatin1Char(' '))
                                     .simplified();
         QCOMPARE(details, detail);

@@ -8,6 +8,7 @@
 #include "DeviceSet.h"
 #include "LinkHeadPresenter.h"
 #include "LinkHeadWindow.h"
+#include "LinkMetrics.h"
 #include "MainWindow.h"
 #include "MessageForm.h"
 #include "MonitorSandbox.h"
@@ -161,6 +162,29 @@ private Q_SLOTS:
         main->close();
         QCOMPARE(OpenDataFiles(), QStringList());
         QVERIFY(main->Listeners().empty());
+    }
+
+    void metrics_eachLinkByItsName_followedWhileItsWindowLives()
+    {
+        TLinkMetricsList metrics;
+        main->ReportTo(&metrics);
+        NewDemoLinkHead();
+        auto* line = new TPlayed622Line;
+        TGivenTransport chooser{std::unique_ptr<TTransport>(line)};
+        main->OpenConnection(chooser, QStringLiteral("Roof East"));
+        main->ReportTo(nullptr);
+        line->Talk(true);
+        QVERIFY(RunUntil(
+            [&] {
+                const auto samples = metrics.Samples();
+                return samples.size() == 2 && samples[0].up && samples[1].up;
+            },
+            3000));
+        QCOMPARE(metrics.Samples()[0].link, QStringLiteral("FSO Link 1"));
+        QCOMPARE(metrics.Samples()[1].link, QStringLiteral("Roof East"));
+        QCOMPARE(metrics.Samples()[1].inputPowerRaw, std::optional<qint32>(0x50));
+        main->close();
+        QCOMPARE(metrics.Samples().size(), size_t(0));
     }
 
     void pendingBoxCancelled_noWindow_connectionGoes()
