@@ -2,10 +2,11 @@
 
 #include "ChartFile.h"
 #include "ChartLine.h"
+#include "ChartTimeAxis.h"
 #include "ChartZoom.h"
 #include "Translation.h"
 
-#include <QLocale>
+#include <QFontMetrics>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,9 +59,8 @@ TChartFrame::TChartFrame(QWidget* parent)
 
     auto dates = QSharedPointer<QCPAxisTickerDateTime>::create();
     dates->setDateTimeSpec(Qt::UTC); // keys are wall-clock times already
-    dates->setDateTimeFormat(QLocale().dateTimeFormat(QLocale::ShortFormat));
     chart->xAxis->setTicker(dates);
-    chart->xAxis->setTickLabelRotation(-45);
+    connect(chart, &QCustomPlot::beforeReplot, this, &TChartFrame::FitTimeLabels);
 
     auto values = QSharedPointer<QCPAxisTickerFixed>::create();
     values->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
@@ -169,6 +169,18 @@ void TChartFrame::FitBottomAxis()
     if (all.size() == 0)
         all = QCPRange(all.lower - PointSpan / 2, all.upper + PointSpan / 2);
     chart->xAxis->setRange(all);
+}
+
+void TChartFrame::FitTimeLabels()
+{
+    auto dates = qSharedPointerCast<QCPAxisTickerDateTime>(chart->xAxis->ticker());
+    const QString format = ChartTimeAxis::LabelFormat(chart->xAxis->range().size());
+    // The widest label of the format: two-digit numbers throughout and a long month.
+    const QString widest = QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)).toString(format);
+    const int labelWidth = QFontMetrics(chart->xAxis->tickLabelFont()).boundingRect(QRect(), 0, widest).width();
+    const int axisWidth = chart->axisRect()->width() > 0 ? chart->axisRect()->width() : chart->width();
+    dates->setDateTimeFormat(format);
+    dates->setTickCount(ChartTimeAxis::TickCount(axisWidth, labelWidth));
 }
 
 void TChartFrame::ShowMarkersOnAxis()

@@ -13,7 +13,7 @@ class QCustomPlot;
 class TChartLine;
 
 // A chart of input power over time: line series whose points are coloured
-// by the alarms of their moment, a date-time bottom axis, a left axis set by
+// by the alarms of their moment, a time axis labelled to fit, a left axis set by
 // hand, two red marker lines at the bounds of a dBm scale. Dragging a
 // rectangle to the right zooms into it, dragging to the left shows all again.
 // The link head window feeds one live; the performance history form fills
@@ -57,6 +57,8 @@ public:
 private:
     void SeriesChanged();
     void FitBottomAxis();
+    // Labels the time axis for its range and width, before each replot.
+    void FitTimeLabels();
     void ShowMarkersOnAxis();
     void DragFinished(const QRect& rectangle);
 

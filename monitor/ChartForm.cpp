@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int MinimumWidth = 480;
+// Of the main window's area: the chart fills most of it and the windows
+// behind it can still be reached.
+constexpr double OpeningShare = 0.9;
 
 } // namespace
 
@@ -29,7 +32,7 @@ TChartForm::TChartForm(QWidget* parent) : QWidget(parent), chartFrame(new TChart
 TChartForm* ShowPerformanceHistory(QMdiArea& area, const QStringList& fileNames)
 {
     auto* form = new TChartForm;
-    area.addSubWindow(form);
+    area.addSubWindow(form)->resize(area.viewport()->size() * OpeningShare);
     QStringList failures;
     for (const QString& fileName : fileNames) {
         try {

@@ -18,8 +18,8 @@ private:
     TChartFrame* chartFrame;
 };
 
-// Visualize: shows one performance history window in the area with a line
-// per file, in the order given. A file that cannot be read keeps no one from
+// Visualize: shows one performance history window over most of the area
+// with a line per file, in the order given. A file that cannot be read keeps no one from
 // seeing the others: once the window shows, one Exception names every file
 // that failed and why.
 TChartForm* ShowPerformanceHistory(QMdiArea& area, const QStringList& fileNames);

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,7 +81,7 @@ bool ShowsNear(const QImage& image, const QPoint& point, const QColor& colour)
 class TestChartFrame : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void newFrame_showsRawScaleTurnedDatesAndNoMarkers()
+    void newFrame_showsRawScaleDatesAndNoMarkers()
     {
         TChartFrame frame;
         const QCustomPlot* chart = frame.Chart();
@@ -88,7 +89,6 @@ private Q_SLOTS:
         QCOMPARE(LeftRange(frame), QCPRange(0, 255));
         QCOMPARE(qSharedPointerCast<QCPAxisTickerFixed>(chart->yAxis->ticker())->tickStep(), 10.0);
         QVERIFY(qSharedPointerDynamicCast<QCPAxisTickerDateTime>(chart->xAxis->ticker()));
-        QCOMPARE(chart->xAxis->tickLabelRotation(), -45.0);
         QVERIFY(!chart->xAxis2->visible() && !chart->yAxis2->visible());
         QVERIFY(!frame.IsMarkerActive(0) && !frame.IsMarkerActive(1));
     }
@@ -212,6 +212,48 @@ private Q_SLOTS:
         QCOMPARE(BottomRange(frame), KeyRange(1, 5));
     }
 
+    void timeLabels_fitAndNameWhatMattersForTheRange_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("lastMinute");
+        QTest::addColumn<QString>("pattern");
+        const QString time = QStringLiteral("^\\d\\d:\\d\\d$");
+        const QString dateAndTime = QStringLiteral("^\\S.*\n\\d\\d:\\d\\d$");
+        QTest::newRow("small window, an hour") << QSize(320, 180) << 60 << time;
+        QTest::newRow("large window, an hour") << QSize(1400, 800) << 60 << time;
+        QTest::newRow("five minutes") << QSize(800, 400) << 5 << QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$");
+        QTest::newRow("small window, three days") << QSize(320, 180) << 3 * 24 * 60 << dateAndTime;
+        QTest::newRow("large window, a year") << QSize(1400, 800) << 365 * 24 * 60 << dateAndTime;
+    }
+
+    void timeLabels_fitAndNameWhatMattersForTheRange()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, lastMinute);
+        QFETCH(QString, pattern);
+        TChartFrame frame;
+        frame.resize(size);
+        frame.show();
+        frame.AddSeries().Append({{ToDateTime(At(0)), 5, 0}, {ToDateTime(At(lastMinute)), 6, 0}});
+        frame.Chart()->replot();
+        frame.Chart()->replot(); // the second one sees the laid out axis
+
+        const QCPAxis* axis = frame.Chart()->xAxis;
+        const QVector<QString> labels = axis->tickVectorLabels();
+        const QVector<double> ticks = axis->tickVector();
+        QVERIFY(labels.size() >= 2);
+        const QFontMetrics metrics(axis->tickLabelFont());
+        for (qsizetype i = 1; i < ticks.size(); ++i) {
+            const double room = axis->coordToPixel(ticks[i]) - axis->coordToPixel(ticks[i - 1]);
+            const int halves = (metrics.boundingRect(QRect(), 0, labels[i - 1]).width()
+                                + metrics.boundingRect(QRect(), 0, labels[i]).width()) / 2;
+            QVERIFY2(room > halves, qPrintable(labels[i - 1] + QLatin1String(" | ") + labels[i]));
+        }
+        // Within a day the labels are times; beyond, every label names its day.
+        for (const QString& label : labels)
+            QVERIFY2(QRegularExpression(pattern).match(label).hasMatch(), qPrintable(label));
+    }
+
     void visualizeThreeFiles_oneWindowThreeLines()
     {
         QMdiArea area;
@@ -222,6 +264,9 @@ private Q_SLOTS:
                                 WriteDataFile(Path("c.dat"), {}, {{0, 1, 0}, {1, 2, 0}, {2, 3, 0}})};
         QPointer<TChartForm> form = ShowPerformanceHistory(area, files);
         QCOMPARE(area.subWindowList().size(), 1);
+        const QSize opened = area.subWindowList().first()->size();
+        QVERIFY(opened.width() >= area.width() * 3 / 4 && opened.height() >= area.height() * 3 / 4);
+        QVERIFY(opened.width() <= area.width() && opened.height() <= area.height());
         QCOMPARE(area.subWindowList().first()->widget(), form.data());
         QVERIFY(form->isVisible());
         QCOMPARE(form->windowTitle(), QStringLiteral("Performance History"));
