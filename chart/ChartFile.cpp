@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 TChartFileData PointsOf(const TDataFile& file, const TPowerUnits* units)
@@ -50,4 +52,28 @@ TChartFileData ReadChartFile(const QString& fileName)
     } catch (const EDataFileError& e) {
         Fail(fileName, e.Message());
     }
+}
+
+TChartFilesData ReadChartFiles(const QStringList& fileNames, const std::function<bool(qsizetype done)>& carryOn)
+{
+    TChartFilesData read;
+    for (qsizetype done = 0; done <= fileNames.size(); ++done) {
+        if (carryOn && !carryOn(done)) {
+            read.Cancelled = true;
+            break;
+        }
+        if (done == fileNames.size())
+            break;
+        try {
+            read.Lines.append({fileNames[done], ReadChartFile(fileNames[done])});
+        } catch (const EDataFileError& e) {
+            read.Failures.append(e.Message());
+        }
+    }
+    std::stable_sort(read.Lines.begin(), read.Lines.end(), [](const TChartFileLine& a, const TChartFileLine& b) {
+        const QList<TChartPoint>& p = a.Data.Points;
+        const QList<TChartPoint>& q = b.Data.Points;
+        return !p.isEmpty() && (q.isEmpty() || p.first().X < q.first().X);
+    });
+    return read;
 }

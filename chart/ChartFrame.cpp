@@ -83,10 +83,16 @@ void TChartFrame::SetTitle(const QString& title)
 
 TChartSeries& TChartFrame::AddSeries()
 {
-    auto* line = new TChartLine(chart->xAxis, chart->yAxis);
+    TChartLine* line = NewLine();
     line->Series().OnChange = [this] { SeriesChanged(); };
-    FLines.append(line);
     return line->Series();
+}
+
+TChartLine* TChartFrame::NewLine()
+{
+    auto* line = new TChartLine(chart->xAxis, chart->yAxis);
+    FLines.append(line);
+    return line;
 }
 
 TChartSeries& TChartFrame::Series(qsizetype index) const
@@ -120,6 +126,20 @@ void TChartFrame::LoadFile(const QString& fileName)
     if (data.Scale)
         SetScale(*data.Scale);
     series.Append(data.Points);
+}
+
+void TChartFrame::ShowFiles(const QList<TChartFileLine>& files)
+{
+    // Each line is filled before it hears of changes: fitting the axis after
+    // every one of a thousand files would read all points a thousand times.
+    for (const TChartFileLine& file : files) {
+        TChartSeries& series = NewLine()->Series();
+        series.Append(file.Data.Points);
+        series.OnChange = [this] { SeriesChanged(); };
+        if (file.Data.Scale)
+            SetScale(*file.Data.Scale);
+    }
+    SeriesChanged();
 }
 
 void TChartFrame::ZoomTo(const QRect& rectangle)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChartFile.h"
 #include "ChartScale.h"
 #include "ChartSeries.h"
 
@@ -43,6 +44,10 @@ public:
     // cannot be read (EDataFileError) its series stays empty.
     void LoadFile(const QString& fileName);
 
+    // A line per file, in the order given, drawn once all are in: the
+    // axis follows the last file with a scale.
+    void ShowFiles(const QList<TChartFileLine>& files);
+
     // rectangle in the chart's pixels
     void ZoomTo(const QRect& rectangle);
     // Back to all points and the whole left axis.
@@ -55,6 +60,7 @@ public:
     std::function<void()> OnUndoZoom;
 
 private:
+    TChartLine* NewLine();
     void SeriesChanged();
     void FitBottomAxis();
     // Labels the time axis for its range and width, before each replot.

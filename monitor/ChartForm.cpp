@@ -1,11 +1,13 @@
 #include "ChartForm.h"
 
 #include "ChartFrame.h"
+#include "DataFileList.h"
 #include "DataFileReader.h"
 #include "Translation.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QVBoxLayout>
 
 namespace {
@@ -14,6 +16,21 @@ constexpr int MinimumWidth = 480;
 // Of the main window's area: the chart fills most of it and the windows
 // behind it can still be reached.
 constexpr double OpeningShare = 0.9;
+// A load that takes longer shows its progress.
+constexpr int ProgressDelay = 500; // ms
+
+// Reads the files under a progress bar that lets the operator cancel.
+TChartFilesData ReadWithProgress(QWidget* parent, const QStringList& fileNames)
+{
+    QProgressDialog progress(Tr("Reading the data files..."), Tr("Cancel"), 0, int(fileNames.size()), parent);
+    progress.setWindowTitle(Tr("Performance History"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(ProgressDelay);
+    return ReadChartFiles(fileNames, [&progress](qsizetype done) {
+        progress.setValue(int(done));
+        return !progress.wasCanceled();
+    });
+}
 
 } // namespace
 
@@ -29,20 +46,16 @@ TChartForm::TChartForm(QWidget* parent) : QWidget(parent), chartFrame(new TChart
     chartFrame->SetTitle(Tr("Input Power Level and Alarms"));
 }
 
-TChartForm* ShowPerformanceHistory(QMdiArea& area, const QStringList& fileNames)
+TChartForm* ShowPerformanceHistory(QMdiArea& area, const QStringList& paths)
 {
+    const TChartFilesData read = ReadWithProgress(&area, DataFilesIn(paths));
+    if (read.Cancelled)
+        return nullptr;
     auto* form = new TChartForm;
     area.addSubWindow(form)->resize(area.viewport()->size() * OpeningShare);
-    QStringList failures;
-    for (const QString& fileName : fileNames) {
-        try {
-            form->ChartFrame()->LoadFile(fileName);
-        } catch (const EDataFileError& e) {
-            failures.append(e.Message());
-        }
-    }
+    form->ChartFrame()->ShowFiles(read.Lines);
     form->show();
-    if (!failures.isEmpty())
-        throw Exception(failures.join(QStringLiteral("\n\n")));
+    if (!read.Failures.isEmpty())
+        throw Exception(read.Failures.join(QStringLiteral("\n\n")));
     return form;
 }

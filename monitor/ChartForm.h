@@ -19,7 +19,8 @@ private:
 };
 
 // Visualize: shows one performance history window over most of the area
-// with a line per file, in the order given. A file that cannot be read keeps no one from
-// seeing the others: once the window shows, one Exception names every file
-// that failed and why.
-TChartForm* ShowPerformanceHistory(QMdiArea& area, const QStringList& fileNames);
+// with a line per data file, a folder standing for the data files in it. A
+// long load shows its progress; cancelled, it shows no window and gives
+// none. A file that cannot be read keeps no one from seeing the others: once
+// the window shows, one Exception names every file that failed and why.
+TChartForm* ShowPerformanceHistory(QMdiArea& area, const QStringList& paths);

@@ -113,6 +113,9 @@ void TfrmMain::CreateActions()
 
     DataVisualizeAction = NewAction(this, "DataVisualizeAction", Tr("&Visualize..."), QString());
     connect(DataVisualizeAction, &QAction::triggered, this, &TfrmMain::Visualize);
+    DataHistoryAction = NewAction(this, "DataHistoryAction", Tr("Open a link head's &history..."),
+                                  Tr("All data files of one link head on one time axis"));
+    connect(DataHistoryAction, &QAction::triggered, this, &TfrmMain::VisualizeHistory);
 }
 
 void TfrmMain::CreateMenus()
@@ -124,7 +127,7 @@ void TfrmMain::CreateMenus()
     file->addAction(FileExit1);
 
     FDataMenu = menuBar()->addMenu(Tr("&Data"))->menuAction();
-    FDataMenu->menu()->addAction(DataVisualizeAction);
+    FDataMenu->menu()->addActions({DataVisualizeAction, DataHistoryAction});
 
     FWindowMenu = menuBar()->addMenu(Tr("&Window"));
     FWindowMenu->setStatusTip(Tr("Window related commands"));
@@ -227,6 +230,14 @@ void TfrmMain::Visualize()
         this, QString(), DataDirectory::Path(), Tr("Log Data (*.dat);;All files (*)"));
     if (!files.isEmpty())
         ShowPerformanceHistory(*FMdiArea, files);
+}
+
+void TfrmMain::VisualizeHistory()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, Tr("Open a link head's history"),
+                                                             DataDirectory::Path());
+    if (!folder.isEmpty())
+        ShowPerformanceHistory(*FMdiArea, {folder});
 }
 
 QSize TfrmMain::OpeningSize()

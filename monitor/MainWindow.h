@@ -38,6 +38,8 @@ public:
 
     // Charts the data files the operator picks, one line per file.
     void Visualize();
+    // Charts all data files in the folder the operator picks: a link head's history.
+    void VisualizeHistory();
 
 protected:
     // Closes every link first, so each data file is closed, and remembers
@@ -70,6 +72,7 @@ private:
     QAction* HelpContents1 = nullptr;
     QAction* HelpAbout1 = nullptr;
     QAction* DataVisualizeAction = nullptr;
+    QAction* DataHistoryAction = nullptr;
     QMenu* FWindowMenu = nullptr;
     QAction* FDataMenu = nullptr;
     QAction* FMergedMenu = nullptr;

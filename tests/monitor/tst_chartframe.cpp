@@ -4,6 +4,7 @@
 #include "ChartLine.h"
 #include "DataFileReader.h"
 
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -298,8 +299,32 @@ private Q_SLOTS:
         QCOMPARE(area.subWindowList().size(), 1);
         const auto* form = qobject_cast<TChartForm*>(area.subWindowList().first()->widget());
         QVERIFY(form && form->isVisibleTo(&area));
-        QCOMPARE(form->ChartFrame()->SeriesCount(), 3);
-        QCOMPARE(form->ChartFrame()->Series(1).Count(), 1);
+        QCOMPARE(form->ChartFrame()->SeriesCount(), 1);
+        QCOMPARE(form->ChartFrame()->Series(0).Count(), 1);
+    }
+
+    void visualizeFolder_gapBetweenFilesStaysEmpty()
+    {
+        QMdiArea area;
+        area.resize(900, 600);
+        area.show();
+        QDir folder(Path("head"));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        WriteDataFile(folder.filePath(QStringLiteral("li000002.dat")), {}, {{50, 100, 0}, {60, 100, 0}});
+        WriteDataFile(folder.filePath(QStringLiteral("li000001.dat")), {}, {{0, 100, 0}, {10, 100, 0}});
+        const TChartForm* form = ShowPerformanceHistory(area, {folder.path()});
+        QVERIFY(form);
+        QCustomPlot* chart = form->ChartFrame()->Chart();
+        chart->replot();
+        QCOMPARE(chart->xAxis->range(), KeyRange(0, 60));
+        const auto pixel = [chart](int minute) {
+            return QPoint(qRound(chart->xAxis->coordToPixel(ChartKey(ToDateTime(At(minute))))),
+                          qRound(chart->yAxis->coordToPixel(100)));
+        };
+        const QImage image = chart->toPixmap().toImage();
+        QVERIFY(ShowsNear(image, pixel(5), green));
+        QVERIFY(ShowsNear(image, pixel(55), green));
+        QVERIFY(!ShowsNear(image, pixel(30), green));
     }
 
 private:
