@@ -4,8 +4,6 @@
 #include "DataFileReader.h"
 #include "Translation.h"
 
-#include <QFile>
-
 #include <algorithm>
 
 namespace {
@@ -23,11 +21,6 @@ TChartFileData PointsOf(const TDataFile& file, const TPowerUnits* units)
     return data;
 }
 
-[[noreturn]] void Fail(const QString& fileName, const QString& reason)
-{
-    throw EDataFileError(Tr("The data file %1 could not be read:\n%2").arg(fileName, reason));
-}
-
 } // namespace
 
 TChartFileData ChartDataOf(const TDataFile& file)
@@ -43,14 +36,10 @@ TChartFileData ChartDataOf(const TDataFile& file)
 
 TChartFileData ReadChartFile(const QString& fileName)
 {
-    QFile file(fileName);
-    QString error;
-    if (!OpenDataFile(file, &error))
-        Fail(fileName, error);
     try {
-        return ChartDataOf(ReadDataFile(&file));
+        return ChartDataOf(ReadDataFileAt(fileName));
     } catch (const EDataFileError& e) {
-        Fail(fileName, e.Message());
+        throw EDataFileError(Tr("The data file %1 could not be read:\n%2").arg(fileName, e.Message()));
     }
 }
 

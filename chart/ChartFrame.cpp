@@ -70,6 +70,11 @@ TChartFrame::TChartFrame(QWidget* parent)
     SetScale(DefaultChartScale());
 }
 
+QString TChartFrame::HistoryTitle()
+{
+    return Tr("Input Power Level and Alarms");
+}
+
 QString TChartFrame::Title() const
 {
     return FTitle->text();
@@ -147,6 +152,35 @@ void TChartFrame::ZoomTo(const QRect& rectangle)
     const QRect area = rectangle.normalized();
     chart->xAxis->setRange(chart->xAxis->pixelToCoord(area.left()), chart->xAxis->pixelToCoord(area.right()));
     chart->yAxis->setRange(chart->yAxis->pixelToCoord(area.bottom()), chart->yAxis->pixelToCoord(area.top()));
+    Zoomed();
+}
+
+void TChartFrame::ShowTime(const TTimeRange& range)
+{
+    const QCPRange all = AllKeys().value_or(chart->xAxis->range());
+    chart->xAxis->setRange(range.From ? ChartKey(TimeStampToDateTime(*range.From)) : all.lower,
+                           range.To ? ChartKey(TimeStampToDateTime(*range.To)) : all.upper);
+    chart->yAxis->setRange(FScale.Minimum, FScale.Maximum);
+    Zoomed();
+}
+
+void TChartFrame::ShowLastDays(int days)
+{
+    const std::optional<QCPRange> all = AllKeys();
+    if (!all)
+        return;
+    const TDateTime last = DateTimeOfKey(all->upper);
+    ShowTime({DateTimeToTimeStamp(last - days), DateTimeToTimeStamp(last)});
+}
+
+TTimeRange TChartFrame::ShownTime() const
+{
+    const QCPRange shown = chart->xAxis->range();
+    return {DateTimeToTimeStamp(DateTimeOfKey(shown.lower)), DateTimeToTimeStamp(DateTimeOfKey(shown.upper))};
+}
+
+void TChartFrame::Zoomed()
+{
     FZoomed = true;
     ShowMarkersOnAxis();
     chart->replot(QCustomPlot::rpQueuedReplot);
@@ -174,21 +208,24 @@ void TChartFrame::SeriesChanged()
 
 void TChartFrame::FitBottomAxis()
 {
-    bool found = false;
-    QCPRange all;
-    for (const TChartLine* line : std::as_const(FLines)) {
-        bool lineFound = false;
-        const QCPRange range = line->getKeyRange(lineFound);
-        if (lineFound) {
-            all = found ? QCPRange(qMin(all.lower, range.lower), qMax(all.upper, range.upper)) : range;
-            found = true;
-        }
-    }
-    if (!found)
+    std::optional<QCPRange> all = AllKeys();
+    if (!all)
         return;
-    if (all.size() == 0)
-        all = QCPRange(all.lower - PointSpan / 2, all.upper + PointSpan / 2);
-    chart->xAxis->setRange(all);
+    if (all->size() == 0)
+        all = QCPRange(all->lower - PointSpan / 2, all->upper + PointSpan / 2);
+    chart->xAxis->setRange(*all);
+}
+
+std::optional<QCPRange> TChartFrame::AllKeys() const
+{
+    std::optional<QCPRange> all;
+    for (const TChartLine* line : std::as_const(FLines)) {
+        bool found = false;
+        const QCPRange range = line->getKeyRange(found);
+        if (found)
+            all = all ? QCPRange(qMin(all->lower, range.lower), qMax(all->upper, range.upper)) : range;
+    }
+    return all;
 }
 
 void TChartFrame::FitTimeLabels()

@@ -3,12 +3,14 @@
 #include "ChartFile.h"
 #include "ChartScale.h"
 #include "ChartSeries.h"
+#include "DataFileReport.h"
 
 #include <QWidget>
 
 #include <functional>
 
 class QCPItemStraightLine;
+class QCPRange;
 class QCPTextElement;
 class QCustomPlot;
 class TChartLine;
@@ -23,6 +25,9 @@ class TChartFrame : public QWidget {
     Q_OBJECT
 public:
     explicit TChartFrame(QWidget* parent = nullptr);
+
+    // The title of a chart of data files.
+    static QString HistoryTitle();
 
     QCustomPlot* Chart() const { return chart; }
     QString Title() const;
@@ -52,6 +57,13 @@ public:
     void ZoomTo(const QRect& rectangle);
     // Back to all points and the whole left axis.
     void UndoZoom();
+    // Zooms the time axis to the range, an open end at the first or last
+    // point; the left axis shows its whole scale.
+    void ShowTime(const TTimeRange& range);
+    // Zooms to the days before the last point.
+    void ShowLastDays(int days);
+    // The time the bottom axis shows, to the millisecond.
+    TTimeRange ShownTime() const;
     bool IsZoomed() const { return FZoomed; }
 
     // Raised after a zoom and after an undo-zoom, with the axes already set
@@ -63,6 +75,9 @@ private:
     TChartLine* NewLine();
     void SeriesChanged();
     void FitBottomAxis();
+    // From the first to the last point of all lines; none without points.
+    std::optional<QCPRange> AllKeys() const;
+    void Zoomed();
     // Labels the time axis for its range and width, before each replot.
     void FitTimeLabels();
     void ShowMarkersOnAxis();

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class TPowerTranslator;
 
 class QIODevice;
@@ -18,7 +20,21 @@ QString Info(const TDataFile& file);
 // Local time in ISO 8601 with milliseconds, no offset (files store local time).
 QString IsoTime(const TTimeStamp& stamp);
 
+// A moment given on a command line: an ISO 8601 date ("2026-12-13", the
+// start of that day) or date and time ("2026-12-13T08:30", seconds and
+// milliseconds optional), in the local time the files store. None when the
+// text is neither.
+std::optional<TTimeStamp> ParseTime(const QString& text);
+
 } // namespace DataFileReport
+
+// The readings between two moments, both included; an open end takes all.
+struct TTimeRange {
+    std::optional<TTimeStamp> From;
+    std::optional<TTimeStamp> To;
+
+    bool Contains(const TTimeStamp& stamp) const;
+};
 
 // Writes the records of data files as CSV: a title row, then one row per
 // record. Titles and Fields hold the columns, in the same order. The titles
@@ -31,7 +47,7 @@ public:
     explicit TCsvWriter(QIODevice* out) : FOut(out) {}
 
     void WriteTitles();
-    void WriteRecords(const QString& fileName, const TDataFile& file);
+    void WriteRecords(const QString& fileName, const TDataFile& file, const TTimeRange& range = {});
 
 private:
     static QStringList Titles();

@@ -43,7 +43,7 @@ TChartForm::TChartForm(QWidget* parent) : QWidget(parent), chartFrame(new TChart
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chartFrame);
-    chartFrame->SetTitle(Tr("Input Power Level and Alarms"));
+    chartFrame->SetTitle(TChartFrame::HistoryTitle());
 }
 
 TChartForm* ShowPerformanceHistory(QMdiArea& area, const QStringList& paths)
