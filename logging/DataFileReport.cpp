@@ -119,6 +119,19 @@ void TCsvWriter::WriteRecords(const QString& fileName, const TDataFile& file, co
             WriteRow(Fields(fileName, record, scale.translator.get(), scale.unit));
 }
 
+void TCsvWriter::WriteFiles(const QStringList& fileNames, const TTimeRange& range,
+                            const std::function<void(const QString& fileName, const QString& reason)>& failed)
+{
+    WriteTitles();
+    for (const QString& name : fileNames) {
+        try {
+            WriteRecords(name, ReadDataFileAt(name), range);
+        } catch (const EDataFileError& e) {
+            failed(name, e.Message());
+        }
+    }
+}
+
 QStringList TCsvWriter::Titles()
 {
     return {QStringLiteral("file"),  QStringLiteral("time"), QStringLiteral("power"),

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class TPowerTranslator;
@@ -48,6 +49,10 @@ public:
 
     void WriteTitles();
     void WriteRecords(const QString& fileName, const TDataFile& file, const TTimeRange& range = {});
+    // The titles, then the records of the files within the range. A file
+    // that cannot be read is left out and told to failed with the reason.
+    void WriteFiles(const QStringList& fileNames, const TTimeRange& range,
+                    const std::function<void(const QString& fileName, const QString& reason)>& failed);
 
 private:
     static QStringList Titles();

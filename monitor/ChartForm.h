@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QMdiArea;
+class QPrinter;
 class TChartFrame;
 
 // "Performance History": a window with one chart of data files, a line per
-// file. Closing it frees it.
+// file. Its File menu hands the time shown on to reports, as numbers or as
+// a picture; its Range menu jumps to the last day, week or month or shows
+// everything. Closing it frees it.
 class TChartForm : public QWidget {
     Q_OBJECT
 public:
@@ -14,8 +18,24 @@ public:
 
     TChartFrame* ChartFrame() const { return chartFrame; }
 
+    // The data files behind the lines, in the order the operator named them.
+    void SetFiles(const QStringList& fileNames) { FFiles = fileNames; }
+    // The readings of the time shown as CSV, in the columns zentrel-datfile
+    // writes. Exception when the file cannot be written.
+    void ExportData(const QString& fileName) const;
+    // The chart as shown, as PNG, SVG or PDF by the name's extension.
+    // Exception when it cannot be saved.
+    void SavePicture(const QString& fileName) const;
+    void Print(QPrinter& printer) const;
+
 private:
+    void CreateMenus();
+    void AskExportData();
+    void AskSavePicture();
+    void AskPrint();
+
     TChartFrame* chartFrame;
+    QStringList FFiles;
 };
 
 // Visualize: shows one performance history window over most of the area

@@ -3,9 +3,13 @@
 #include "ChartFrame.h"
 #include "ChartLine.h"
 #include "DataFileReader.h"
+#include "DataFileReport.h"
 
 #include <QDir>
 #include <QMdiArea>
+#include <QPrinter>
+#include <QProcess>
+#include <QSvgRenderer>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
@@ -327,7 +331,119 @@ private Q_SLOTS:
         QVERIFY(!ShowsNear(image, pixel(30), green));
     }
 
+    void exportOfZoomedRange_equalsDatfileCsvOfTheSameRange()
+    {
+        QMdiArea area;
+        area.resize(900, 600);
+        area.show();
+        QDir folder(Path("head"));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        WriteDataFile(folder.filePath(QStringLiteral("li000001.dat")), {}, {{0, 100, 0}, {10, 110, 1}, {20, 120, 2}});
+        WriteDataFile(folder.filePath(QStringLiteral("li000002.dat")), dbmUnit, {{15, 211, 0}, {30, 215, 3}, {40, 200, 0}});
+        TChartForm* form = ShowPerformanceHistory(area, {folder.path()});
+        ShownForm(*form);
+        const QCustomPlot* chart = form->ChartFrame()->Chart();
+        const auto x = [chart](int minute) { return int(chart->xAxis->coordToPixel(ChartKey(ToDateTime(At(minute))))); };
+        form->ChartFrame()->ZoomTo(QRect(QPoint(x(5), 10), QPoint(x(35), 200)));
+        const TTimeRange shown = form->ChartFrame()->ShownTime();
+        QVERIFY(FromTimeStamp(*shown.From) > At(4) && FromTimeStamp(*shown.From) < At(6));
+
+        const QString exported = Path("export.csv");
+        form->ExportData(exported);
+        QProcess tool;
+        tool.start(QStringLiteral(DATFILE_TOOL),
+                   {QStringLiteral("csv"), QStringLiteral("--from"), DataFileReport::IsoTime(*shown.From),
+                    QStringLiteral("--to"), DataFileReport::IsoTime(*shown.To), folder.path()});
+        QVERIFY(tool.waitForFinished());
+        const QByteArray expected = tool.readAllStandardOutput();
+        QCOMPARE(expected.count('\n'), 5); // titles, 2 of the first file, 2 of the second
+        QFile file(exported);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), expected);
+    }
+
+    void savedPictures_readBackAtTheSizeShown_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PNG") << QStringLiteral("chart.png");
+        QTest::newRow("SVG") << QStringLiteral("chart.svg");
+        QTest::newRow("PDF") << QStringLiteral("chart.pdf");
+    }
+
+    void savedPictures_readBackAtTheSizeShown()
+    {
+        QFETCH(QString, name);
+        QMdiArea area;
+        area.resize(900, 600);
+        area.show();
+        TChartForm* form = ShowPerformanceHistory(area, {WriteDataFile(Path("a.dat"), dbmUnit, {{0, 211, 0}, {60, 215, 3}})});
+        ShownForm(*form);
+        const QSize shown = form->ChartFrame()->Chart()->size();
+        const QString path = FDir.filePath(name);
+        form->SavePicture(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (name.endsWith(QLatin1String("png"))) {
+            QCOMPARE(QImage::fromData(bytes, "PNG").size(), shown);
+        } else if (name.endsWith(QLatin1String("svg"))) {
+            QCOMPARE(QSvgRenderer(bytes).viewBox().size(), shown);
+        } else {
+            QVERIFY(bytes.startsWith("%PDF-"));
+        }
+        QVERIFY_THROWS_EXCEPTION(Exception, form->SavePicture(Path("chart.gif")));
+        QVERIFY_THROWS_EXCEPTION(Exception, form->SavePicture(Path("no/such/folder/chart.png")));
+    }
+
+    void print_drawsOnePage()
+    {
+        QMdiArea area;
+        area.resize(900, 600);
+        area.show();
+        TChartForm* form = ShowPerformanceHistory(area, {WriteDataFile(Path("a.dat"), {}, {{0, 100, 0}, {60, 120, 3}})});
+        ShownForm(*form);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Path("printed.pdf"));
+        form->Print(printer);
+        QFile printed(Path("printed.pdf"));
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QByteArray bytes = printed.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QCOMPARE(bytes.count("/Type /Page\n"), 1);
+    }
+
+    void quickRanges_lastDayWeekMonthAndEverything()
+    {
+        QMdiArea area;
+        area.resize(900, 600);
+        area.show();
+        const int day = 24 * 60;
+        TChartForm* form = ShowPerformanceHistory(
+            area, {WriteDataFile(Path("a.dat"), {}, {{0, 100, 0}, {20 * day, 110, 0}, {40 * day, 120, 0}})});
+        const TChartFrame& frame = *form->ChartFrame();
+        const auto trigger = [form](const char* name) {
+            form->findChild<QAction*>(QLatin1String(name))->trigger();
+        };
+        trigger("LastDayAction");
+        QCOMPARE(BottomRange(frame), KeyRange(39 * day, 40 * day));
+        QVERIFY(frame.IsZoomed());
+        trigger("LastWeekAction");
+        QCOMPARE(BottomRange(frame), KeyRange(33 * day, 40 * day));
+        trigger("LastMonthAction");
+        QCOMPARE(BottomRange(frame), KeyRange(10 * day, 40 * day));
+        trigger("EverythingAction");
+        QCOMPARE(BottomRange(frame), KeyRange(0, 40 * day));
+        QVERIFY(!frame.IsZoomed());
+    }
+
 private:
+    static void ShownForm(TChartForm& form)
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ChartFrame()->Chart()->replot();
+    }
+
     QString Path(const char* name) const
     {
         return FDir.filePath(QLatin1String(name));

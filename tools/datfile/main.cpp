@@ -43,17 +43,6 @@ int Usage(FILE* stream, int status)
     return status;
 }
 
-// The file as read, or nothing after telling why it could not be.
-std::optional<TDataFile> Read(const QString& name)
-{
-    try {
-        return ReadDataFileAt(name);
-    } catch (const EDataFileError& e) {
-        PrintFailure(name, e.Message());
-        return std::nullopt;
-    }
-}
-
 struct TArguments {
     QString Command;
     QStringList Files;
@@ -130,20 +119,22 @@ int Report(const TArguments& arguments)
     std::signal(SIGPIPE, SIG_IGN);
     QFile out;
     out.open(STDOUT_FILENO, QIODevice::WriteOnly);
-    const bool csvCommand = arguments.Command == QLatin1String("csv");
-    TCsvWriter csv(&out);
-    if (csvCommand)
-        csv.WriteTitles();
     int status = 0;
-    for (const QString& name : arguments.Files) {
-        const std::optional<TDataFile> file = Read(name);
-        if (!file)
-            status = 1;
-        else if (csvCommand)
-            csv.WriteRecords(name, *file, arguments.Plot.Range);
-        else
-            out.write((Tr("File") + QLatin1String(": ") + name + QLatin1Char('\n') + DataFileReport::Info(*file)
-                       + QLatin1Char('\n')).toLocal8Bit());
+    const auto failed = [&status](const QString& name, const QString& reason) {
+        PrintFailure(name, reason);
+        status = 1;
+    };
+    if (arguments.Command == QLatin1String("csv")) {
+        TCsvWriter(&out).WriteFiles(arguments.Files, arguments.Plot.Range, failed);
+    } else {
+        for (const QString& name : arguments.Files) {
+            try {
+                out.write((Tr("File") + QLatin1String(": ") + name + QLatin1Char('\n')
+                           + DataFileReport::Info(ReadDataFileAt(name)) + QLatin1Char('\n')).toLocal8Bit());
+            } catch (const EDataFileError& e) {
+                failed(name, e.Message());
+            }
+        }
     }
     if (!out.flush() || out.error() != QFileDevice::NoError) {
         PrintFailure(Tr("cannot write the output"), out.errorString());
