@@ -17,6 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -49,6 +52,18 @@ QAction* NewAction(QObject* owner, const char* name, const QString& caption, con
     return action;
 }
 
+// The files and folders of a drop; none when anything else is dropped.
+QStringList LocalFilesOf(const QMimeData& data)
+{
+    QStringList paths;
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(const TVerInfoRes& version, QWidget* parent)
@@ -56,6 +71,7 @@ TfrmMain::TfrmMain(const TVerInfoRes& version, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setCentralWidget(FMdiArea);
+    setAcceptDrops(true);
     setWindowTitle(Caption());
     QApplication::setApplicationDisplayName(Caption());
     statusBar();
@@ -229,7 +245,7 @@ void TfrmMain::Visualize()
     const QStringList files = QFileDialog::getOpenFileNames(
         this, QString(), DataDirectory::Path(), Tr("Log Data (*.dat);;All files (*)"));
     if (!files.isEmpty())
-        ShowPerformanceHistory(*FMdiArea, files);
+        ShowHistory(files);
 }
 
 void TfrmMain::VisualizeHistory()
@@ -237,7 +253,12 @@ void TfrmMain::VisualizeHistory()
     const QString folder = QFileDialog::getExistingDirectory(this, Tr("Open a link head's history"),
                                                              DataDirectory::Path());
     if (!folder.isEmpty())
-        ShowPerformanceHistory(*FMdiArea, {folder});
+        ShowHistory({folder});
+}
+
+void TfrmMain::ShowHistory(const QStringList& paths)
+{
+    ShowPerformanceHistory(*FMdiArea, paths);
 }
 
 QSize TfrmMain::OpeningSize()
@@ -257,6 +278,21 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     FMdiArea->closeAllSubWindows();
     CloseAllLinks();
     event->accept();
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!LocalFilesOf(*event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = LocalFilesOf(*event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    ShowHistory(paths);
 }
 
 void TfrmMain::CloseAllLinks()

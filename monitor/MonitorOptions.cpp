@@ -7,6 +7,7 @@ namespace {
 const QString ConnectName = QStringLiteral("connect");
 const QString DataDirName = QStringLiteral("data-dir");
 const QString HeadlessName = QStringLiteral("headless");
+const QString VisualizeName = QStringLiteral("visualize");
 
 } // namespace
 
@@ -21,6 +22,11 @@ void TMonitorOptions::AddTo(QCommandLineParser& parser)
     parser.addOption({HeadlessName,
                       QStringLiteral("Run without windows: log the --connect links and print their events and alarm "
                                      "changes until SIGINT or SIGTERM.")});
+    parser.addOption({VisualizeName,
+                      QStringLiteral("Chart the data files and link head folders named after the options at start-up, "
+                                     "as Data > Visualize would.")});
+    parser.addPositionalArgument(QStringLiteral("FILE|FOLDER"), QStringLiteral("Data files or folders for --visualize."),
+                                 QStringLiteral("[FILE|FOLDER...]"));
 }
 
 std::optional<TMonitorOptions> TMonitorOptions::FromParser(const QCommandLineParser& parser, QString& error)
@@ -37,6 +43,16 @@ std::optional<TMonitorOptions> TMonitorOptions::FromParser(const QCommandLinePar
     }
     options.dataDirectory = parser.value(DataDirName);
     options.headless = parser.isSet(HeadlessName);
+    // A menu entry that hands on no files starts the monitor as usual.
+    if (!parser.isSet(VisualizeName) && !parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("data files are charted with --visualize");
+        return std::nullopt;
+    }
+    options.visualize = parser.positionalArguments();
+    if (options.headless && !options.visualize.isEmpty()) {
+        error = QStringLiteral("--visualize needs windows, it cannot go with --headless");
+        return std::nullopt;
+    }
     if (options.headless && options.targets.isEmpty()) {
         error = QStringLiteral("--headless needs at least one --connect TARGET");
         return std::nullopt;

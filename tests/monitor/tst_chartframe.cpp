@@ -54,6 +54,17 @@ struct ShownFrame {
     TChartFrame frame;
 };
 
+// The main window's area, shown offscreen, for history windows.
+struct ShownArea {
+    ShownArea()
+    {
+        area.resize(900, 600);
+        area.show();
+    }
+
+    QMdiArea area;
+};
+
 QCPRange BottomRange(const TChartFrame& frame)
 {
     return frame.Chart()->xAxis->range();
@@ -261,9 +272,8 @@ private Q_SLOTS:
 
     void visualizeThreeFiles_oneWindowThreeLines()
     {
-        QMdiArea area;
-        area.resize(900, 600);
-        area.show();
+        ShownArea shown;
+        QMdiArea& area = shown.area;
         const QStringList files{WriteDataFile(Path("a.dat"), dbmUnit, {{0, 211, 0}}),
                                 WriteDataFile(Path("b.dat"), dbmUnit, {{0, 211, 0}, {1, 215, 0}}),
                                 WriteDataFile(Path("c.dat"), {}, {{0, 1, 0}, {1, 2, 0}, {2, 3, 0}})};
@@ -309,11 +319,9 @@ private Q_SLOTS:
 
     void visualizeFolder_gapBetweenFilesStaysEmpty()
     {
-        QMdiArea area;
-        area.resize(900, 600);
-        area.show();
-        QDir folder(Path("head"));
-        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        ShownArea shown;
+        QMdiArea& area = shown.area;
+        const QDir folder = NewFolder("head");
         WriteDataFile(folder.filePath(QStringLiteral("li000002.dat")), {}, {{50, 100, 0}, {60, 100, 0}});
         WriteDataFile(folder.filePath(QStringLiteral("li000001.dat")), {}, {{0, 100, 0}, {10, 100, 0}});
         const TChartForm* form = ShowPerformanceHistory(area, {folder.path()});
@@ -333,11 +341,9 @@ private Q_SLOTS:
 
     void exportOfZoomedRange_equalsDatfileCsvOfTheSameRange()
     {
-        QMdiArea area;
-        area.resize(900, 600);
-        area.show();
-        QDir folder(Path("head"));
-        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        ShownArea shown;
+        QMdiArea& area = shown.area;
+        const QDir folder = NewFolder("head");
         WriteDataFile(folder.filePath(QStringLiteral("li000001.dat")), {}, {{0, 100, 0}, {10, 110, 1}, {20, 120, 2}});
         WriteDataFile(folder.filePath(QStringLiteral("li000002.dat")), dbmUnit, {{15, 211, 0}, {30, 215, 3}, {40, 200, 0}});
         TChartForm* form = ShowPerformanceHistory(area, {folder.path()});
@@ -345,15 +351,15 @@ private Q_SLOTS:
         const QCustomPlot* chart = form->ChartFrame()->Chart();
         const auto x = [chart](int minute) { return int(chart->xAxis->coordToPixel(ChartKey(ToDateTime(At(minute))))); };
         form->ChartFrame()->ZoomTo(QRect(QPoint(x(5), 10), QPoint(x(35), 200)));
-        const TTimeRange shown = form->ChartFrame()->ShownTime();
-        QVERIFY(FromTimeStamp(*shown.From) > At(4) && FromTimeStamp(*shown.From) < At(6));
+        const TTimeRange time = form->ChartFrame()->ShownTime();
+        QVERIFY(FromTimeStamp(*time.From) > At(4) && FromTimeStamp(*time.From) < At(6));
 
         const QString exported = Path("export.csv");
         form->ExportData(exported);
         QProcess tool;
         tool.start(QStringLiteral(DATFILE_TOOL),
-                   {QStringLiteral("csv"), QStringLiteral("--from"), DataFileReport::IsoTime(*shown.From),
-                    QStringLiteral("--to"), DataFileReport::IsoTime(*shown.To), folder.path()});
+                   {QStringLiteral("csv"), QStringLiteral("--from"), DataFileReport::IsoTime(*time.From),
+                    QStringLiteral("--to"), DataFileReport::IsoTime(*time.To), folder.path()});
         QVERIFY(tool.waitForFinished());
         const QByteArray expected = tool.readAllStandardOutput();
         QCOMPARE(expected.count('\n'), 5); // titles, 2 of the first file, 2 of the second
@@ -373,21 +379,20 @@ private Q_SLOTS:
     void savedPictures_readBackAtTheSizeShown()
     {
         QFETCH(QString, name);
-        QMdiArea area;
-        area.resize(900, 600);
-        area.show();
+        ShownArea shown;
+        QMdiArea& area = shown.area;
         TChartForm* form = ShowPerformanceHistory(area, {WriteDataFile(Path("a.dat"), dbmUnit, {{0, 211, 0}, {60, 215, 3}})});
         ShownForm(*form);
-        const QSize shown = form->ChartFrame()->Chart()->size();
+        const QSize size = form->ChartFrame()->Chart()->size();
         const QString path = FDir.filePath(name);
         form->SavePicture(path);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         if (name.endsWith(QLatin1String("png"))) {
-            QCOMPARE(QImage::fromData(bytes, "PNG").size(), shown);
+            QCOMPARE(QImage::fromData(bytes, "PNG").size(), size);
         } else if (name.endsWith(QLatin1String("svg"))) {
-            QCOMPARE(QSvgRenderer(bytes).viewBox().size(), shown);
+            QCOMPARE(QSvgRenderer(bytes).viewBox().size(), size);
         } else {
             QVERIFY(bytes.startsWith("%PDF-"));
         }
@@ -397,9 +402,8 @@ private Q_SLOTS:
 
     void print_drawsOnePage()
     {
-        QMdiArea area;
-        area.resize(900, 600);
-        area.show();
+        ShownArea shown;
+        QMdiArea& area = shown.area;
         TChartForm* form = ShowPerformanceHistory(area, {WriteDataFile(Path("a.dat"), {}, {{0, 100, 0}, {60, 120, 3}})});
         ShownForm(*form);
         QPrinter printer;
@@ -415,9 +419,8 @@ private Q_SLOTS:
 
     void quickRanges_lastDayWeekMonthAndEverything()
     {
-        QMdiArea area;
-        area.resize(900, 600);
-        area.show();
+        ShownArea shown;
+        QMdiArea& area = shown.area;
         const int day = 24 * 60;
         TChartForm* form = ShowPerformanceHistory(
             area, {WriteDataFile(Path("a.dat"), {}, {{0, 100, 0}, {20 * day, 110, 0}, {40 * day, 120, 0}})});
@@ -447,6 +450,13 @@ private:
     QString Path(const char* name) const
     {
         return FDir.filePath(QLatin1String(name));
+    }
+
+    QDir NewFolder(const char* name) const
+    {
+        QDir folder(Path(name));
+        folder.mkpath(QStringLiteral("."));
+        return folder;
     }
 
     QTemporaryDir FDir;
