@@ -10,7 +10,7 @@
 #include "ChartSeries.h"
 #include "ChartLine.h"
 #include "DataFileReader.h"
-#include "PackedLogOutput.h"
+#include "YearOfReadings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,34 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include <cmath>
-
 namespace {
 
-constexpr int yearOfMinutes = 525600;
+using namespace YearOfReadings;
+
 const QSize chartSize(800, 400);
-
-TDataEntryRef MetaData()
-{
-    auto meta = std::make_shared<TMetaDataEntry>();
-    meta->AddChild(std::make_shared<TStringDataEntry>(QStringLiteral("Free-Space Input Power")));
-    meta->AddChild(std::make_shared<TStringDataEntry>(QStringLiteral("Alarm Level")));
-    meta->AddChild(std::make_shared<TIntegerDataEntry>(2)); // a 155 unit: readings in dBm
-    meta->AddChild(std::make_shared<TIntegerDataEntry>(1));
-    return meta;
-}
-
-// Power wanders with the weather of the day; an alarm comes now and then.
-std::unique_ptr<TLogEntry> Reading(int minute)
-{
-    auto entry = std::make_unique<TLogEntry>(40000.0 + minute / 1440.0);
-    const double day = std::sin(minute * 2 * M_PI / 1440);
-    entry->AddChild(std::make_shared<TIntegerDataEntry>(150 + int(40 * day) + minute % 7));
-    entry->AddChild(std::make_shared<TIntegerDataEntry>(minute % 997 < 60 ? 1 + minute / 997 % 3 : 0));
-    return entry;
-}
 
 // The year's file, written once for all benchmarks.
 const QString& YearFile()
@@ -56,18 +33,11 @@ const QString& YearFile()
         TPackedLogOutput output(name);
         output.Initialize(MetaData());
         output.SetOpen(true);
-        for (int minute = 0; minute < yearOfMinutes; ++minute)
+        for (int minute = 0; minute < minutes; ++minute)
             output.WriteEntry(Reading(minute).get());
         return name;
     }();
     return path;
-}
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
 }
 
 void ReadYear(benchmark::State& state)
@@ -75,7 +45,7 @@ void ReadYear(benchmark::State& state)
     for (auto _ : state) {
         QFile file(YearFile());
         file.open(QIODevice::ReadOnly);
-        if (ReadDataFile(&file).Records.size() != yearOfMinutes)
+        if (ReadDataFile(&file).Records.size() != minutes)
             state.SkipWithError("records lost");
     }
 }
@@ -90,7 +60,7 @@ void LoadAndPaint(benchmark::State& state)
         for (int i = 0; i < files; ++i)
             frame.LoadFile(YearFile());
         frame.Chart()->replot();
-        if (frame.Series(files - 1).Count() != yearOfMinutes)
+        if (frame.Series(files - 1).Count() != minutes)
             state.SkipWithError("records lost");
     }
     state.counters["peak_MB"] = PeakMegabytes();

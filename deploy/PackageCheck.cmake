@@ -12,13 +12,13 @@ endif()
 execute_process(COMMAND ${DPKG_DEB} --contents ${deb} OUTPUT_VARIABLE contents RESULT_VARIABLE result)
 set(missing "")
 foreach(path
-    ./usr/bin/ZentrelPC ./usr/bin/ZentrelPAC ./usr/bin/zentrel-datfile ./usr/bin/zentrel-mkdownload
+    ./usr/bin/ZentrelPC ./usr/bin/ZentrelPAC ./usr/bin/zentrel-agent ./usr/bin/zentrel-datfile ./usr/bin/zentrel-mkdownload
     ./usr/share/applications/zentrelpc.desktop ./usr/share/applications/zentrelpac.desktop
     ./usr/share/icons/hicolor/scalable/apps/zentrelpc.svg ./usr/share/icons/hicolor/scalable/apps/zentrelpac.svg
     ./usr/share/zentrel/locale/de/LC_MESSAGES/ ./usr/share/zentrel/help/monitor/index.html
     ./usr/share/zentrel/help/configurator/
     ./usr/lib/systemd/system/zentrel-monitor@.service ./usr/lib/sysusers.d/zentrel.conf
-    ./usr/share/zentrel/prometheus/zentrel-rules.yml ${EXTRA_FILES})
+    ./usr/share/zentrel/prometheus/zentrel-rules.yml ./usr/share/mime/packages/zentrel-datafile.xml)
   string(FIND "${contents}" " ${path}" found)
   if(found EQUAL -1)
     list(APPEND missing ${path})

@@ -65,6 +65,15 @@ TDataFile ReadDataFile(QIODevice* device)
     return file;
 }
 
+TDataFile ReadDataFileAt(const QString& fileName)
+{
+    QFile file(fileName);
+    QString error;
+    if (!OpenDataFile(file, &error))
+        throw EDataFileError(error);
+    return ReadDataFile(&file);
+}
+
 bool OpenDataFile(QFile& file, QString* error)
 {
     if (!file.open(QIODevice::ReadOnly)) {

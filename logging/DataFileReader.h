@@ -42,6 +42,11 @@ public:
 // the reading quietly; what was read stays.
 TDataFile ReadDataFile(QIODevice* device);
 
+// Opens and reads the named data file, also while it is still being logged.
+// EDataFileError with the reason, not naming the file, when it cannot be
+// opened or its header names no unit.
+TDataFile ReadDataFileAt(const QString& fileName);
+
 // Opens a data file for reading while others may go on writing it. Fails
 // when the program writing it allows no reading; error then tells why.
 bool OpenDataFile(QFile& file, QString* error);

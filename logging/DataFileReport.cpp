@@ -4,6 +4,7 @@
 #include "PowerTrans.h"
 #include "Translation.h"
 
+#include <QDateTime>
 #include <QIODevice>
 
 #include <algorithm>
@@ -11,9 +12,14 @@
 
 namespace {
 
-bool Earlier(const TDataRecord& a, const TDataRecord& b)
+bool Earlier(const TTimeStamp& a, const TTimeStamp& b)
 {
-    return std::pair(a.Stamp.Date, a.Stamp.Time) < std::pair(b.Stamp.Date, b.Stamp.Time);
+    return std::pair(a.Date, a.Time) < std::pair(b.Date, b.Time);
+}
+
+bool RecordEarlier(const TDataRecord& a, const TDataRecord& b)
+{
+    return Earlier(a.Stamp, b.Stamp);
 }
 
 QString Line(const char* label, const QString& value)
@@ -64,6 +70,21 @@ QString DataFileReport::IsoTime(const TTimeStamp& stamp)
     return FromTimeStamp(stamp).toString(Qt::ISODateWithMs);
 }
 
+std::optional<TTimeStamp> DataFileReport::ParseTime(const QString& text)
+{
+    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!moment.isValid())
+        moment = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+    if (!moment.isValid())
+        return std::nullopt;
+    return ToTimeStamp(moment);
+}
+
+bool TTimeRange::Contains(const TTimeStamp& stamp) const
+{
+    return !(From && Earlier(stamp, *From)) && !(To && Earlier(*To, stamp));
+}
+
 QString DataFileReport::Info(const TDataFile& file)
 {
     if (file.Version != 1 && file.Version != 2) {
@@ -75,7 +96,7 @@ QString DataFileReport::Info(const TDataFile& file)
         text += Line(TrNoop("Device class"), file.DeviceClass) + Line(TrNoop("Link head class"), file.LinkHeadClass);
     text += Line(TrNoop("Records"), file.Records.size());
     if (!file.Records.isEmpty()) {
-        const auto [first, last] = std::minmax_element(file.Records.cbegin(), file.Records.cend(), Earlier);
+        const auto [first, last] = std::minmax_element(file.Records.cbegin(), file.Records.cend(), RecordEarlier);
         text += Line(TrNoop("From"), IsoTime(first->Stamp)) + Line(TrNoop("To"), IsoTime(last->Stamp));
     }
     if (file.SkippedRecords > 0)
@@ -90,11 +111,25 @@ void TCsvWriter::WriteTitles()
     WriteRow(Titles());
 }
 
-void TCsvWriter::WriteRecords(const QString& fileName, const TDataFile& file)
+void TCsvWriter::WriteRecords(const QString& fileName, const TDataFile& file, const TTimeRange& range)
 {
     const TReadingScale scale = ScaleOf(file);
     for (const TDataRecord& record : file.Records)
-        WriteRow(Fields(fileName, record, scale.translator.get(), scale.unit));
+        if (range.Contains(record.Stamp))
+            WriteRow(Fields(fileName, record, scale.translator.get(), scale.unit));
+}
+
+void TCsvWriter::WriteFiles(const QStringList& fileNames, const TTimeRange& range,
+                            const std::function<void(const QString& fileName, const QString& reason)>& failed)
+{
+    WriteTitles();
+    for (const QString& name : fileNames) {
+        try {
+            WriteRecords(name, ReadDataFileAt(name), range);
+        } catch (const EDataFileError& e) {
+            failed(name, e.Message());
+        }
+    }
 }
 
 QStringList TCsvWriter::Titles()

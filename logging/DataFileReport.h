@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class TPowerTranslator;
 
 class QIODevice;
@@ -18,7 +21,21 @@ QString Info(const TDataFile& file);
 // Local time in ISO 8601 with milliseconds, no offset (files store local time).
 QString IsoTime(const TTimeStamp& stamp);
 
+// A moment given on a command line: an ISO 8601 date ("2026-12-13", the
+// start of that day) or date and time ("2026-12-13T08:30", seconds and
+// milliseconds optional), in the local time the files store. None when the
+// text is neither.
+std::optional<TTimeStamp> ParseTime(const QString& text);
+
 } // namespace DataFileReport
+
+// The readings between two moments, both included; an open end takes all.
+struct TTimeRange {
+    std::optional<TTimeStamp> From;
+    std::optional<TTimeStamp> To;
+
+    bool Contains(const TTimeStamp& stamp) const;
+};
 
 // Writes the records of data files as CSV: a title row, then one row per
 // record. Titles and Fields hold the columns, in the same order. The titles
@@ -31,7 +48,11 @@ public:
     explicit TCsvWriter(QIODevice* out) : FOut(out) {}
 
     void WriteTitles();
-    void WriteRecords(const QString& fileName, const TDataFile& file);
+    void WriteRecords(const QString& fileName, const TDataFile& file, const TTimeRange& range = {});
+    // The titles, then the records of the files within the range. A file
+    // that cannot be read is left out and told to failed with the reason.
+    void WriteFiles(const QStringList& fileNames, const TTimeRange& range,
+                    const std::function<void(const QString& fileName, const QString& reason)>& failed);
 
 private:
     static QStringList Titles();

@@ -19,6 +19,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -51,6 +54,18 @@ QAction* NewAction(QObject* owner, const char* name, const QString& caption, con
     return action;
 }
 
+// The files and folders of a drop; none when anything else is dropped.
+QStringList LocalFilesOf(const QMimeData& data)
+{
+    QStringList paths;
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(const TVerInfoRes& version, QWidget* parent)
@@ -58,6 +73,7 @@ TfrmMain::TfrmMain(const TVerInfoRes& version, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setCentralWidget(FMdiArea);
+    setAcceptDrops(true);
     setWindowTitle(Caption());
     QApplication::setApplicationDisplayName(Caption());
     statusBar();
@@ -115,6 +131,9 @@ void TfrmMain::CreateActions()
 
     DataVisualizeAction = NewAction(this, "DataVisualizeAction", Tr("&Visualize..."), QString());
     connect(DataVisualizeAction, &QAction::triggered, this, &TfrmMain::Visualize);
+    DataHistoryAction = NewAction(this, "DataHistoryAction", Tr("Open a link head's &history..."),
+                                  Tr("All data files of one link head on one time axis"));
+    connect(DataHistoryAction, &QAction::triggered, this, &TfrmMain::VisualizeHistory);
 }
 
 void TfrmMain::CreateMenus()
@@ -126,7 +145,7 @@ void TfrmMain::CreateMenus()
     file->addAction(FileExit1);
 
     FDataMenu = menuBar()->addMenu(Tr("&Data"))->menuAction();
-    FDataMenu->menu()->addAction(DataVisualizeAction);
+    FDataMenu->menu()->addActions({DataVisualizeAction, DataHistoryAction});
 
     FWindowMenu = menuBar()->addMenu(Tr("&Window"));
     FWindowMenu->setStatusTip(Tr("Window related commands"));
@@ -233,7 +252,20 @@ void TfrmMain::Visualize()
     const QStringList files = QFileDialog::getOpenFileNames(
         this, QString(), DataDirectory::Path(), Tr("Log Data (*.dat);;All files (*)"));
     if (!files.isEmpty())
-        ShowPerformanceHistory(*FMdiArea, files);
+        ShowHistory(files);
+}
+
+void TfrmMain::VisualizeHistory()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, Tr("Open a link head's history"),
+                                                             DataDirectory::Path());
+    if (!folder.isEmpty())
+        ShowHistory({folder});
+}
+
+void TfrmMain::ShowHistory(const QStringList& paths)
+{
+    ShowPerformanceHistory(*FMdiArea, paths);
 }
 
 QSize TfrmMain::OpeningSize()
@@ -253,6 +285,21 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     FMdiArea->closeAllSubWindows();
     CloseAllLinks();
     event->accept();
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!LocalFilesOf(*event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = LocalFilesOf(*event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    ShowHistory(paths);
 }
 
 void TfrmMain::CloseAllLinks()

@@ -16,7 +16,7 @@ class TTransportChooser;
 class TVerInfoRes;
 
 // The monitor's main window: a frame for one window per link head and for
-// the performance history charts.
+// the performance history charts. Data files dropped on it are charted.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -41,11 +41,18 @@ public:
 
     // Charts the data files the operator picks, one line per file.
     void Visualize();
+    // Charts data files and link head folders in one window; files dropped
+    // on the window and named on the command line come here.
+    void ShowHistory(const QStringList& paths);
+    // Charts all data files in the folder the operator picks: a link head's history.
+    void VisualizeHistory();
 
 protected:
     // Closes every link first, so each data file is closed, and remembers
     // the window's size and place for the next start.
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Large enough for one link window.
@@ -73,6 +80,7 @@ private:
     QAction* HelpContents1 = nullptr;
     QAction* HelpAbout1 = nullptr;
     QAction* DataVisualizeAction = nullptr;
+    QAction* DataHistoryAction = nullptr;
     QMenu* FWindowMenu = nullptr;
     QAction* FDataMenu = nullptr;
     QAction* FMergedMenu = nullptr;

@@ -11,6 +11,7 @@ const QString HeadlessName = QStringLiteral("headless");
 const QString MetricsName = QStringLiteral("metrics");
 const QString TokenFileName = QStringLiteral("metrics-token-file");
 const QString MetricsOpenName = QStringLiteral("metrics-open");
+const QString VisualizeName = QStringLiteral("visualize");
 constexpr qint64 MaxTokenSize = 4096;
 
 // "[ADDRESS:]PORT"; an IPv6 address goes in brackets.
@@ -94,6 +95,11 @@ void TMonitorOptions::AddTo(QCommandLineParser& parser)
                       QStringLiteral("FILE")});
     parser.addOption({MetricsOpenName,
                       QStringLiteral("Serve the metrics on an address other than loopback without a token.")});
+    parser.addOption({VisualizeName,
+                      QStringLiteral("Chart the data files and link head folders named after the options at start-up, "
+                                     "as Data > Visualize would.")});
+    parser.addPositionalArgument(QStringLiteral("FILE|FOLDER"), QStringLiteral("Data files or folders for --visualize."),
+                                 QStringLiteral("[FILE|FOLDER...]"));
 }
 
 std::optional<TMonitorOptions> TMonitorOptions::FromParser(const QCommandLineParser& parser, QString& error)
@@ -116,6 +122,16 @@ std::optional<TMonitorOptions> TMonitorOptions::FromParser(const QCommandLinePar
             return std::nullopt;
     } else if (parser.isSet(TokenFileName) || parser.isSet(MetricsOpenName)) {
         error = QStringLiteral("--metrics-token-file and --metrics-open need --metrics");
+        return std::nullopt;
+    }
+    // A menu entry that hands on no files starts the monitor as usual.
+    if (!parser.isSet(VisualizeName) && !parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("data files are charted with --visualize");
+        return std::nullopt;
+    }
+    options.visualize = parser.positionalArguments();
+    if (options.headless && !options.visualize.isEmpty()) {
+        error = QStringLiteral("--visualize needs windows, it cannot go with --headless");
         return std::nullopt;
     }
     if (options.headless && options.targets.isEmpty()) {

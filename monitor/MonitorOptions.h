@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,15 +20,17 @@ struct TMetricsOptions {
     QByteArray token;
 };
 
-// The monitor's start options: connections to open at once, the Data
-// directory, and running without windows.
+// The monitor's start options: connections to open at once, data files to
+// chart, the Data directory, running without windows, and serving metrics.
 struct TMonitorOptions {
     QList<TConnectTarget> targets;
     QString dataDirectory; // empty: the default
     bool headless = false;
     std::optional<TMetricsOptions> metrics;
+    // Data files and folders to chart at start-up (--visualize).
+    QStringList visualize;
 
-    // Adds --connect, --data-dir, --headless and the --metrics options to the parser.
+    // Adds --connect, --data-dir, --headless, --visualize and the --metrics options to the parser.
     static void AddTo(QCommandLineParser& parser);
     // The options of a parsed command line, or nothing with the reason in error.
     static std::optional<TMonitorOptions> FromParser(const QCommandLineParser& parser, QString& error);

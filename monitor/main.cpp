@@ -97,6 +97,8 @@ int main(int argc, char** argv)
     mainWindow.show();
     ProgramStart::ReportCipherFault(&mainWindow, cipherFault);
     OpenStartConnections(mainWindow, options->targets);
+    if (!options->visualize.isEmpty())
+        QTimer::singleShot(0, &mainWindow, [&mainWindow, &options] { mainWindow.ShowHistory(options->visualize); });
     const int status = app.exec();
     // Connections let go during the last events are freed before the end.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

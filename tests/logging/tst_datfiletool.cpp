@@ -2,7 +2,12 @@
 #include "LogFixtures.h"
 #include "PackedLogOutput.h"
 
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +33,29 @@ TRun Run(const QStringList& arguments)
     process.start(QStringLiteral(DATFILE_TOOL), arguments);
     process.waitForFinished();
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// A data file of readings a minute apart from 8:00 on 3 March 2003;
+// classes as for LogFixtures::MetaData.
+QString WriteMinutes(const QString& path, std::initializer_list<qint32> classes, int firstMinute, int count)
+{
+    TPackedLogOutput output(path);
+    output.Initialize(MetaData(classes));
+    output.SetOpen(true);
+    const QDateTime start(QDate(2003, 3, 3), QTime(8, 0));
+    for (int minute = firstMinute; minute < firstMinute + count; ++minute)
+        output.WriteEntry(Reading(start.addSecs(minute * 60), 100 + minute, minute % 4).get());
+    output.SetOpen(false);
+    return path;
+}
+
+bool HasColour(const QImage& image, const QColor& colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
 }
 
 } // namespace
@@ -71,9 +99,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("error");
-        QTest::newRow("no command") << QStringList() << 2 << QByteArray("Usage: zentrel-datfile info FILE...");
+        QTest::newRow("no command") << QStringList() << 2 << QByteArray("Usage: zentrel-datfile info FILE|FOLDER...");
         QTest::newRow("no file") << QStringList{QStringLiteral("csv")} << 2 << QByteArray("Usage:");
-        QTest::newRow("unknown command") << QStringList{QStringLiteral("plot"), QStringLiteral("x.dat")} << 2
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("draw"), QStringLiteral("x.dat")} << 2
                                          << QByteArray("Usage:");
         QTest::newRow("missing file") << QStringList{QStringLiteral("info"), QStringLiteral("/nonexistent/x.dat")} << 1
                                       << QByteArray("zentrel-datfile: /nonexistent/x.dat: No such file or directory");
@@ -129,6 +157,106 @@ private Q_SLOTS:
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, "zentrel-datfile: " + bad.toUtf8() + ": 'y' is not a valid integer value.\n");
         QCOMPARE(run.out.count('\n'), 2);
+    }
+
+    void csv_takesFoldersAndATimeRange()
+    {
+        QDir folder(FDir->filePath(QStringLiteral("head")));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QString first = WriteMinutes(folder.filePath(QStringLiteral("li000001.dat")), {}, 0, 3);
+        const QString second = WriteMinutes(folder.filePath(QStringLiteral("li000002.dat")), {2, 1}, 10, 3);
+        const TRun run = Run({QStringLiteral("csv"), QStringLiteral("--from"), QStringLiteral("2003-03-03T08:01"),
+                              QStringLiteral("--to"), QStringLiteral("2003-03-03T08:11:00.000"), folder.path()});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.status, 0);
+        // Both ends are included; a 155 head's readings also show in dBm.
+        QCOMPARE(run.out, "file,time,power,value,unit,alarm_level\n" + first.toUtf8()
+                              + ",2003-03-03T08:01:00.000,101,,,1\n" + first.toUtf8()
+                              + ",2003-03-03T08:02:00.000,102,,,2\n" + second.toUtf8()
+                              + ",2003-03-03T08:10:00.000,110,-36,dBm,2\n" + second.toUtf8()
+                              + ",2003-03-03T08:11:00.000,111,-35,dBm,3\n");
+        const TRun day = Run({QStringLiteral("csv"), QStringLiteral("--from"), QStringLiteral("2003-03-04"), first});
+        QCOMPARE(day.out.count('\n'), 1);
+    }
+
+    void badOptions_showUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QString file = QStringLiteral("x.dat");
+        QTest::newRow("time no date") << QStringList{QStringLiteral("csv"), QStringLiteral("--from"), QStringLiteral("yesterday"), file};
+        QTest::newRow("range for info") << QStringList{QStringLiteral("info"), QStringLiteral("--to"), QStringLiteral("2003-03-03"), file};
+        QTest::newRow("plot without output") << QStringList{QStringLiteral("plot"), file};
+        QTest::newRow("picture for csv") << QStringList{QStringLiteral("csv"), QStringLiteral("-o"), QStringLiteral("a.png"), file};
+        QTest::newRow("size without height") << QStringList{QStringLiteral("plot"), QStringLiteral("-o"), QStringLiteral("a.png"), QStringLiteral("--size"), QStringLiteral("800"), file};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("csv"), QStringLiteral("--since"), QStringLiteral("2003-03-03"), file};
+    }
+    void badOptions_showUsage()
+    {
+        QFETCH(QStringList, arguments);
+        const TRun run = Run(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith("Usage:"), run.err);
+    }
+
+    // Pictures of a version 1 and a version 2 file, of a folder, read back.
+    void plot_writesThePictureAsked_data()
+    {
+        QTest::addColumn<int>("classes");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("version 1 as PNG") << 0 << QStringLiteral("v1.png") << QSize(640, 320);
+        QTest::newRow("version 2 as PNG") << 2 << QStringLiteral("v2.png") << QSize(1000, 500);
+        QTest::newRow("version 2 as SVG") << 2 << QStringLiteral("v2.svg") << QSize(800, 400);
+        QTest::newRow("version 1 as PDF") << 0 << QStringLiteral("v1.pdf") << QSize(700, 300);
+    }
+    void plot_writesThePictureAsked()
+    {
+        QFETCH(int, classes);
+        QFETCH(QString, picture);
+        QFETCH(QSize, size);
+        const QString data = classes == 0 ? WriteMinutes(FDir->filePath(QStringLiteral("v1.dat")), {}, 0, 120)
+                                          : WriteMinutes(FDir->filePath(QStringLiteral("v2.dat")), {2, 1}, 0, 120);
+        const QString out = FDir->filePath(picture);
+        const TRun run = Run({QStringLiteral("plot"), QStringLiteral("-o"), out, QStringLiteral("--size"),
+                              QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), QStringLiteral("--title"),
+                              QStringLiteral("Link A, week 10"), data});
+        QCOMPARE(run.status, 0);
+        const QByteArray bytes = Contents(out);
+        if (picture.endsWith(QLatin1String(".png"))) {
+            QImageReader reader(out);
+            QCOMPARE(reader.format(), QByteArray("png"));
+            const QImage image = reader.read();
+            QCOMPARE(image.size(), size);
+            QVERIFY(HasColour(image, QColor(32, 192, 32)));
+            QVERIFY(HasColour(image, QColor(192, 32, 32)));
+        } else if (picture.endsWith(QLatin1String(".svg"))) {
+            QSvgRenderer svg(out);
+            QVERIFY(svg.isValid());
+            QCOMPARE(svg.viewBox(), QRect(QPoint(), size));
+            QVERIFY(bytes.contains("Link A, week 10"));
+        } else {
+            QVERIFY(bytes.startsWith("%PDF-"));
+            const QRegularExpressionMatch page =
+                QRegularExpression(QStringLiteral("/MediaBox \\[0 0 (\\S+) (\\S+)\\]")).match(QString::fromLatin1(bytes));
+            QVERIFY(page.hasMatch());
+            QCOMPARE(QSizeF(page.captured(1).toDouble(), page.captured(2).toDouble()), QSizeF(size));
+        }
+    }
+
+    void plot_unreadableFileTold_restDrawn_unknownFormatFails()
+    {
+        const QString good = WriteMinutes(FDir->filePath(QStringLiteral("good.dat")), {}, 0, 10);
+        const QString missing = FDir->filePath(QStringLiteral("missing.dat"));
+        const QString out = FDir->filePath(QStringLiteral("a.png"));
+        const TRun run = Run({QStringLiteral("plot"), QStringLiteral("-o"), out, missing, good});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(missing.toUtf8()), run.err);
+        QCOMPARE(QImage(out).size(), QSize(1200, 600));
+
+        const TRun bmp = Run({QStringLiteral("plot"), QStringLiteral("-o"), FDir->filePath(QStringLiteral("a.bmp")), good});
+        QCOMPARE(bmp.status, 1);
+        QVERIFY2(bmp.err.contains("PNG, SVG or PDF"), bmp.err);
+        QVERIFY(!QFile::exists(FDir->filePath(QStringLiteral("a.bmp"))));
     }
 
     void killedLogger_leavesEveryReportedRecordWhole()

@@ -1,7 +1,11 @@
 #include "ChartColours.h"
 #include "ChartFile.h"
 #include "ChartFixtures.h"
+#include "DataFileList.h"
 #include "DataFileReader.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +118,49 @@ private Q_SLOTS:
             QVERIFY2(e.Message().contains(path), qPrintable(e.Message()));
             QVERIFY2(e.Message().contains(reason), qPrintable(e.Message()));
         }
+    }
+
+    // A head's folder: a file started before the one before it ended, a gap
+    // of hours, a file holding only its header, one that cannot be read and
+    // a file that is no data file by name.
+    void folder_linesInTimeOrderFailuresNamed()
+    {
+        QDir folder(Path("head"));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const auto in = [&folder](const char* name) { return folder.filePath(QLatin1String(name)); };
+        WriteDataFile(in("li000003.dat"), dbmUnit, {{600, 211, 0}, {601, 211, 0}});
+        WriteDataFile(in("li000001.dat"), dbmUnit, {{0, 211, 0}, {30, 211, 0}});
+        WriteDataFile(in("li000002.dat"), {}, {{20, 100, 2}, {40, 100, 0}});
+        WriteDataFile(in("li000004.dat"), dbmUnit, {});
+        WriteLetterClassFile(in("li000005.dat"));
+        LogFixtures::WriteFile(in("notes.txt"), "not read");
+
+        const TChartFilesData read = ReadChartFiles(DataFilesIn({folder.path()}));
+        QStringList order;
+        for (const TChartFileLine& line : read.Lines)
+            order.append(QFileInfo(line.FileName).fileName());
+        QCOMPARE(order, QStringList({QStringLiteral("li000001.dat"), QStringLiteral("li000002.dat"),
+                                     QStringLiteral("li000003.dat"), QStringLiteral("li000004.dat")}));
+        QCOMPARE(read.Lines[1].Data.Points.size(), 2);
+        QCOMPARE(read.Failures.size(), 1);
+        QVERIFY(read.Failures.first().contains(in("li000005.dat")));
+        QVERIFY(!read.Cancelled);
+    }
+
+    void cancelled_stopsBeforeTheNextFile()
+    {
+        const QStringList files{WriteDataFile(Path("a.dat"), {}, {{0, 1, 0}}),
+                                WriteDataFile(Path("b.dat"), {}, {{1, 1, 0}}),
+                                WriteDataFile(Path("c.dat"), {}, {{2, 1, 0}})};
+        QList<qsizetype> told;
+        const TChartFilesData read = ReadChartFiles(files, [&told](qsizetype done) {
+            told.append(done);
+            return done < 2;
+        });
+        QVERIFY(read.Cancelled);
+        QCOMPARE(read.Lines.size(), 2);
+        QCOMPARE(told, QList<qsizetype>({0, 1, 2}));
+        QCOMPARE(ReadChartFiles(files, [](qsizetype) { return true; }).Lines.size(), 3);
     }
 
 private:

@@ -3,10 +3,16 @@
 #include "ChartFrame.h"
 #include "ChartLine.h"
 #include "DataFileReader.h"
+#include "DataFileReport.h"
 
+#include <QDir>
 #include <QMdiArea>
+#include <QPrinter>
+#include <QProcess>
+#include <QSvgRenderer>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +54,17 @@ struct ShownFrame {
     TChartFrame frame;
 };
 
+// The main window's area, shown offscreen, for history windows.
+struct ShownArea {
+    ShownArea()
+    {
+        area.resize(900, 600);
+        area.show();
+    }
+
+    QMdiArea area;
+};
+
 QCPRange BottomRange(const TChartFrame& frame)
 {
     return frame.Chart()->xAxis->range();
@@ -80,7 +97,7 @@ bool ShowsNear(const QImage& image, const QPoint& point, const QColor& colour)
 class TestChartFrame : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void newFrame_showsRawScaleTurnedDatesAndNoMarkers()
+    void newFrame_showsRawScaleDatesAndNoMarkers()
     {
         TChartFrame frame;
         const QCustomPlot* chart = frame.Chart();
@@ -88,7 +105,6 @@ private Q_SLOTS:
         QCOMPARE(LeftRange(frame), QCPRange(0, 255));
         QCOMPARE(qSharedPointerCast<QCPAxisTickerFixed>(chart->yAxis->ticker())->tickStep(), 10.0);
         QVERIFY(qSharedPointerDynamicCast<QCPAxisTickerDateTime>(chart->xAxis->ticker()));
-        QCOMPARE(chart->xAxis->tickLabelRotation(), -45.0);
         QVERIFY(!chart->xAxis2->visible() && !chart->yAxis2->visible());
         QVERIFY(!frame.IsMarkerActive(0) && !frame.IsMarkerActive(1));
     }
@@ -212,16 +228,60 @@ private Q_SLOTS:
         QCOMPARE(BottomRange(frame), KeyRange(1, 5));
     }
 
+    void timeLabels_fitAndNameWhatMattersForTheRange_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("lastMinute");
+        QTest::addColumn<QString>("pattern");
+        const QString time = QStringLiteral("^\\d\\d:\\d\\d$");
+        const QString dateAndTime = QStringLiteral("^\\S.*\n\\d\\d:\\d\\d$");
+        QTest::newRow("small window, an hour") << QSize(320, 180) << 60 << time;
+        QTest::newRow("large window, an hour") << QSize(1400, 800) << 60 << time;
+        QTest::newRow("five minutes") << QSize(800, 400) << 5 << QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$");
+        QTest::newRow("small window, three days") << QSize(320, 180) << 3 * 24 * 60 << dateAndTime;
+        QTest::newRow("large window, a year") << QSize(1400, 800) << 365 * 24 * 60 << dateAndTime;
+    }
+
+    void timeLabels_fitAndNameWhatMattersForTheRange()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, lastMinute);
+        QFETCH(QString, pattern);
+        TChartFrame frame;
+        frame.resize(size);
+        frame.show();
+        frame.AddSeries().Append({{ToDateTime(At(0)), 5, 0}, {ToDateTime(At(lastMinute)), 6, 0}});
+        frame.Chart()->replot();
+        frame.Chart()->replot(); // the second one sees the laid out axis
+
+        const QCPAxis* axis = frame.Chart()->xAxis;
+        const QVector<QString> labels = axis->tickVectorLabels();
+        const QVector<double> ticks = axis->tickVector();
+        QVERIFY(labels.size() >= 2);
+        const QFontMetrics metrics(axis->tickLabelFont());
+        for (qsizetype i = 1; i < ticks.size(); ++i) {
+            const double room = axis->coordToPixel(ticks[i]) - axis->coordToPixel(ticks[i - 1]);
+            const int halves = (metrics.boundingRect(QRect(), 0, labels[i - 1]).width()
+                                + metrics.boundingRect(QRect(), 0, labels[i]).width()) / 2;
+            QVERIFY2(room > halves, qPrintable(labels[i - 1] + QLatin1String(" | ") + labels[i]));
+        }
+        // Within a day the labels are times; beyond, every label names its day.
+        for (const QString& label : labels)
+            QVERIFY2(QRegularExpression(pattern).match(label).hasMatch(), qPrintable(label));
+    }
+
     void visualizeThreeFiles_oneWindowThreeLines()
     {
-        QMdiArea area;
-        area.resize(900, 600);
-        area.show();
+        ShownArea shown;
+        QMdiArea& area = shown.area;
         const QStringList files{WriteDataFile(Path("a.dat"), dbmUnit, {{0, 211, 0}}),
                                 WriteDataFile(Path("b.dat"), dbmUnit, {{0, 211, 0}, {1, 215, 0}}),
                                 WriteDataFile(Path("c.dat"), {}, {{0, 1, 0}, {1, 2, 0}, {2, 3, 0}})};
         QPointer<TChartForm> form = ShowPerformanceHistory(area, files);
         QCOMPARE(area.subWindowList().size(), 1);
+        const QSize opened = area.subWindowList().first()->size();
+        QVERIFY(opened.width() >= area.width() * 3 / 4 && opened.height() >= area.height() * 3 / 4);
+        QVERIFY(opened.width() <= area.width() && opened.height() <= area.height());
         QCOMPARE(area.subWindowList().first()->widget(), form.data());
         QVERIFY(form->isVisible());
         QCOMPARE(form->windowTitle(), QStringLiteral("Performance History"));
@@ -253,14 +313,150 @@ private Q_SLOTS:
         QCOMPARE(area.subWindowList().size(), 1);
         const auto* form = qobject_cast<TChartForm*>(area.subWindowList().first()->widget());
         QVERIFY(form && form->isVisibleTo(&area));
-        QCOMPARE(form->ChartFrame()->SeriesCount(), 3);
-        QCOMPARE(form->ChartFrame()->Series(1).Count(), 1);
+        QCOMPARE(form->ChartFrame()->SeriesCount(), 1);
+        QCOMPARE(form->ChartFrame()->Series(0).Count(), 1);
+    }
+
+    void visualizeFolder_gapBetweenFilesStaysEmpty()
+    {
+        ShownArea shown;
+        QMdiArea& area = shown.area;
+        const QDir folder = NewFolder("head");
+        WriteDataFile(folder.filePath(QStringLiteral("li000002.dat")), {}, {{50, 100, 0}, {60, 100, 0}});
+        WriteDataFile(folder.filePath(QStringLiteral("li000001.dat")), {}, {{0, 100, 0}, {10, 100, 0}});
+        const TChartForm* form = ShowPerformanceHistory(area, {folder.path()});
+        QVERIFY(form);
+        QCustomPlot* chart = form->ChartFrame()->Chart();
+        chart->replot();
+        QCOMPARE(chart->xAxis->range(), KeyRange(0, 60));
+        const auto pixel = [chart](int minute) {
+            return QPoint(qRound(chart->xAxis->coordToPixel(ChartKey(ToDateTime(At(minute))))),
+                          qRound(chart->yAxis->coordToPixel(100)));
+        };
+        const QImage image = chart->toPixmap().toImage();
+        QVERIFY(ShowsNear(image, pixel(5), green));
+        QVERIFY(ShowsNear(image, pixel(55), green));
+        QVERIFY(!ShowsNear(image, pixel(30), green));
+    }
+
+    void exportOfZoomedRange_equalsDatfileCsvOfTheSameRange()
+    {
+        ShownArea shown;
+        QMdiArea& area = shown.area;
+        const QDir folder = NewFolder("head");
+        WriteDataFile(folder.filePath(QStringLiteral("li000001.dat")), {}, {{0, 100, 0}, {10, 110, 1}, {20, 120, 2}});
+        WriteDataFile(folder.filePath(QStringLiteral("li000002.dat")), dbmUnit, {{15, 211, 0}, {30, 215, 3}, {40, 200, 0}});
+        TChartForm* form = ShowPerformanceHistory(area, {folder.path()});
+        ShownForm(*form);
+        const QCustomPlot* chart = form->ChartFrame()->Chart();
+        const auto x = [chart](int minute) { return int(chart->xAxis->coordToPixel(ChartKey(ToDateTime(At(minute))))); };
+        form->ChartFrame()->ZoomTo(QRect(QPoint(x(5), 10), QPoint(x(35), 200)));
+        const TTimeRange time = form->ChartFrame()->ShownTime();
+        QVERIFY(FromTimeStamp(*time.From) > At(4) && FromTimeStamp(*time.From) < At(6));
+
+        const QString exported = Path("export.csv");
+        form->ExportData(exported);
+        QProcess tool;
+        tool.start(QStringLiteral(DATFILE_TOOL),
+                   {QStringLiteral("csv"), QStringLiteral("--from"), DataFileReport::IsoTime(*time.From),
+                    QStringLiteral("--to"), DataFileReport::IsoTime(*time.To), folder.path()});
+        QVERIFY(tool.waitForFinished());
+        const QByteArray expected = tool.readAllStandardOutput();
+        QCOMPARE(expected.count('\n'), 5); // titles, 2 of the first file, 2 of the second
+        QFile file(exported);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), expected);
+    }
+
+    void savedPictures_readBackAtTheSizeShown_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PNG") << QStringLiteral("chart.png");
+        QTest::newRow("SVG") << QStringLiteral("chart.svg");
+        QTest::newRow("PDF") << QStringLiteral("chart.pdf");
+    }
+
+    void savedPictures_readBackAtTheSizeShown()
+    {
+        QFETCH(QString, name);
+        ShownArea shown;
+        QMdiArea& area = shown.area;
+        TChartForm* form = ShowPerformanceHistory(area, {WriteDataFile(Path("a.dat"), dbmUnit, {{0, 211, 0}, {60, 215, 3}})});
+        ShownForm(*form);
+        const QSize size = form->ChartFrame()->Chart()->size();
+        const QString path = FDir.filePath(name);
+        form->SavePicture(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (name.endsWith(QLatin1String("png"))) {
+            QCOMPARE(QImage::fromData(bytes, "PNG").size(), size);
+        } else if (name.endsWith(QLatin1String("svg"))) {
+            QCOMPARE(QSvgRenderer(bytes).viewBox().size(), size);
+        } else {
+            QVERIFY(bytes.startsWith("%PDF-"));
+        }
+        QVERIFY_THROWS_EXCEPTION(Exception, form->SavePicture(Path("chart.gif")));
+        QVERIFY_THROWS_EXCEPTION(Exception, form->SavePicture(Path("no/such/folder/chart.png")));
+    }
+
+    void print_drawsOnePage()
+    {
+        ShownArea shown;
+        QMdiArea& area = shown.area;
+        TChartForm* form = ShowPerformanceHistory(area, {WriteDataFile(Path("a.dat"), {}, {{0, 100, 0}, {60, 120, 3}})});
+        ShownForm(*form);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Path("printed.pdf"));
+        form->Print(printer);
+        QFile printed(Path("printed.pdf"));
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QByteArray bytes = printed.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QCOMPARE(bytes.count("/Type /Page\n"), 1);
+    }
+
+    void quickRanges_lastDayWeekMonthAndEverything()
+    {
+        ShownArea shown;
+        QMdiArea& area = shown.area;
+        const int day = 24 * 60;
+        TChartForm* form = ShowPerformanceHistory(
+            area, {WriteDataFile(Path("a.dat"), {}, {{0, 100, 0}, {20 * day, 110, 0}, {40 * day, 120, 0}})});
+        const TChartFrame& frame = *form->ChartFrame();
+        const auto trigger = [form](const char* name) {
+            form->findChild<QAction*>(QLatin1String(name))->trigger();
+        };
+        trigger("LastDayAction");
+        QCOMPARE(BottomRange(frame), KeyRange(39 * day, 40 * day));
+        QVERIFY(frame.IsZoomed());
+        trigger("LastWeekAction");
+        QCOMPARE(BottomRange(frame), KeyRange(33 * day, 40 * day));
+        trigger("LastMonthAction");
+        QCOMPARE(BottomRange(frame), KeyRange(10 * day, 40 * day));
+        trigger("EverythingAction");
+        QCOMPARE(BottomRange(frame), KeyRange(0, 40 * day));
+        QVERIFY(!frame.IsZoomed());
     }
 
 private:
+    static void ShownForm(TChartForm& form)
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ChartFrame()->Chart()->replot();
+    }
+
     QString Path(const char* name) const
     {
         return FDir.filePath(QLatin1String(name));
+    }
+
+    QDir NewFolder(const char* name) const
+    {
+        QDir folder(Path(name));
+        folder.mkpath(QStringLiteral("."));
+        return folder;
     }
 
     QTemporaryDir FDir;

@@ -1,4 +1,8 @@
 #include "AboutDlg.h"
+#include "ChartFixtures.h"
+#include "ChartForm.h"
+#include "ChartFrame.h"
+#include "MonitorOptions.h"
 #include "HelpBrowser.h"
 #include "HelpTopics.h"
 #include "LinkHeadWindow.h"
@@ -9,6 +13,12 @@
 #include "VerInfo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -25,6 +35,78 @@ private Q_SLOTS:
         TfrmMain window(version);
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvane ZentrelPC"));
         QVERIFY(window.findChild<QAction*>(QStringLiteral("DataVisualizeAction")));
+    }
+
+    // Files dropped on the window and named on the command line open in a chart.
+    void droppedFiles_openInOneChart()
+    {
+        QTemporaryDir dir;
+        const QString a = ChartFixtures::WriteDataFile(dir.filePath(QStringLiteral("a.dat")), {}, {{0, 100, 0}});
+        const QString b = ChartFixtures::WriteDataFile(dir.filePath(QStringLiteral("b.dat")), {}, {{5, 100, 0}});
+        TfrmMain window(TVerInfoRes(QStringLiteral(":/version/ZentrelPC.ver")));
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+        const QPoint over = window.MdiArea()->geometry().center();
+        QDragEnterEvent enter(over, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(over), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&window, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(window.MdiArea()->subWindowList().size(), 1);
+        const auto* form = qobject_cast<TChartForm*>(window.MdiArea()->subWindowList().first()->widget());
+        QVERIFY(form);
+        QCOMPARE(form->ChartFrame()->SeriesCount(), 2);
+
+        QMimeData text;
+        text.setText(QStringLiteral("li000001.dat"));
+        QDragEnterEvent refused(over, Qt::CopyAction, &text, Qt::LeftButton, {});
+        refused.ignore();
+        QApplication::sendEvent(&window, &refused);
+        QVERIFY(!refused.isAccepted());
+    }
+
+    void commandLine_visualizeOpensFilesAndFolders_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("files and folder") << QStringList{QStringLiteral("--visualize"), QStringLiteral("a.dat"), QStringLiteral("head")} << true;
+        QTest::newRow("files without --visualize") << QStringList{QStringLiteral("a.dat")} << false;
+        QTest::newRow("--visualize without files") << QStringList{QStringLiteral("--visualize")} << true;
+        QTest::newRow("with --headless") << QStringList{QStringLiteral("--headless"), QStringLiteral("--connect"), QStringLiteral("demo"), QStringLiteral("--visualize"), QStringLiteral("a.dat")} << false;
+    }
+
+    void commandLine_visualizeOpensFilesAndFolders()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, valid);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("head")));
+        ChartFixtures::WriteDataFile(dir.filePath(QStringLiteral("head/li000001.dat")), {}, {{0, 100, 0}});
+        ChartFixtures::WriteDataFile(dir.filePath(QStringLiteral("a.dat")), {}, {{0, 100, 0}});
+        QCommandLineParser parser;
+        TMonitorOptions::AddTo(parser);
+        QStringList commandLine{QStringLiteral("ZentrelPC")};
+        for (const QString& argument : arguments)
+            commandLine.append(argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("demo") ? argument : dir.filePath(argument));
+        QVERIFY(parser.parse(commandLine));
+        QString error;
+        const std::optional<TMonitorOptions> options = TMonitorOptions::FromParser(parser, error);
+        QCOMPARE(options.has_value(), valid);
+        if (!valid)
+            return;
+        if (options->visualize.isEmpty())
+            return; // a menu entry handing on no files
+        TfrmMain window(TVerInfoRes(QStringLiteral(":/version/ZentrelPC.ver")));
+        window.resize(900, 600);
+        window.show();
+        window.ShowHistory(options->visualize);
+        const auto* form = qobject_cast<TChartForm*>(window.MdiArea()->subWindowList().value(0)->widget());
+        QVERIFY(form);
+        QCOMPARE(form->ChartFrame()->SeriesCount(), 2);
     }
 
     void helpContents_showsTheContentsPage()

@@ -1,13 +1,18 @@
-// zentrel-datfile: what a data file of the monitor holds, and its readings as CSV.
+// zentrel-datfile: what a data file of the monitor holds, its readings as
+// CSV, and its chart as a picture.
+#include "ChartPlot.h"
+#include "DataFileList.h"
 #include "DataFileReader.h"
 #include "DataFileReport.h"
 #include "Translation.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -18,64 +23,144 @@ void Print(FILE* stream, const QString& text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+void PrintFailure(const QString& name, const QString& reason)
+{
+    Print(stderr, QStringLiteral("zentrel-datfile: %1: %2\n").arg(name, reason));
+}
+
 int Usage(FILE* stream, int status)
 {
-    Print(stream, Tr("Usage: zentrel-datfile info FILE...\n"
-                     "       zentrel-datfile csv FILE...\n"
+    Print(stream, Tr("Usage: zentrel-datfile info FILE|FOLDER...\n"
+                     "       zentrel-datfile csv [--from TIME] [--to TIME] FILE|FOLDER...\n"
+                     "       zentrel-datfile plot -o OUT.png|OUT.svg|OUT.pdf [--from TIME] [--to TIME]\n"
+                     "                            [--size WIDTHxHEIGHT] [--title TEXT] FILE|FOLDER...\n"
                      "info shows a data file's header, its number of records and their time range;\n"
-                     "csv writes the records of all files as CSV to standard output.\n"));
+                     "csv writes the records of all files as CSV to standard output;\n"
+                     "plot draws the chart of all files into a picture, without a display.\n"
+                     "A folder stands for the data files in it. TIME is a date (2026-12-13) or a date\n"
+                     "and time (2026-12-13T08:30:00) of the local time the files store; both ends\n"
+                     "are included.\n"));
     return status;
 }
 
-// The file as read, or nothing after telling why it could not be.
-std::optional<TDataFile> Read(const QString& name)
+struct TArguments {
+    QString Command;
+    QStringList Files;
+    TPlotOptions Plot;
+};
+
+std::optional<QSize> ParseSize(const QString& text)
 {
-    QFile file(name);
-    QString error;
-    try {
-        if (OpenDataFile(file, &error))
-            return ReadDataFile(&file);
-    } catch (const EDataFileError& e) {
-        error = e.Message();
+    const QStringList parts = text.split(QLatin1Char('x'));
+    bool wide = false;
+    bool high = false;
+    const QSize size(parts.value(0).toInt(&wide), parts.value(1).toInt(&high));
+    if (parts.size() != 2 || !wide || !high || size.width() < 1 || size.height() < 1)
+        return std::nullopt;
+    return size;
+}
+
+// The command line, or nothing when it asks for what no command does.
+std::optional<TArguments> Parse(const QStringList& commandLine)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("TIME"));
+    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("TIME"));
+    const QCommandLineOption output(QStringLiteral("o"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"));
+    const QCommandLineOption title(QStringLiteral("title"), QString(), QStringLiteral("TEXT"));
+    parser.addOptions({from, to, output, size, title});
+    if (!parser.parse(commandLine))
+        return std::nullopt;
+    TArguments arguments;
+    QStringList positional = parser.positionalArguments();
+    arguments.Command = positional.isEmpty() ? QString() : positional.takeFirst();
+    arguments.Files = DataFilesIn(positional);
+    const bool plot = arguments.Command == QLatin1String("plot");
+    const bool ranged = plot || arguments.Command == QLatin1String("csv");
+    if ((!ranged && arguments.Command != QLatin1String("info")) || positional.isEmpty()
+        || (!ranged && (parser.isSet(from) || parser.isSet(to)))
+        || (!plot && (parser.isSet(output) || parser.isSet(size) || parser.isSet(title)))
+        || (plot && !parser.isSet(output)))
+        return std::nullopt;
+    TPlotOptions& options = arguments.Plot;
+    for (const auto& [option, end] : {std::pair(&from, &options.Range.From), std::pair(&to, &options.Range.To)}) {
+        if (parser.isSet(*option) && !(*end = DataFileReport::ParseTime(parser.value(*option))))
+            return std::nullopt;
     }
-    Print(stderr, QStringLiteral("zentrel-datfile: %1: %2\n").arg(name, error));
-    return std::nullopt;
+    if (parser.isSet(size)) {
+        const std::optional<QSize> parsed = ParseSize(parser.value(size));
+        if (!parsed)
+            return std::nullopt;
+        options.Size = *parsed;
+    }
+    options.Output = parser.value(output);
+    options.Title = parser.value(title);
+    return arguments;
+}
+
+int Plot(const TArguments& arguments)
+{
+    QStringList failures;
+    QString error;
+    const bool drawn = PlotDataFiles(arguments.Files, arguments.Plot, &failures, &error);
+    for (const QString& failure : std::as_const(failures))
+        Print(stderr, QStringLiteral("zentrel-datfile: %1\n").arg(failure));
+    if (!drawn) {
+        PrintFailure(arguments.Plot.Output, error);
+        return 1;
+    }
+    return failures.isEmpty() ? 0 : 1;
+}
+
+int Report(const TArguments& arguments)
+{
+    // A closed pipe is told like any other output that cannot be written.
+    std::signal(SIGPIPE, SIG_IGN);
+    QFile out;
+    out.open(STDOUT_FILENO, QIODevice::WriteOnly);
+    int status = 0;
+    const auto failed = [&status](const QString& name, const QString& reason) {
+        PrintFailure(name, reason);
+        status = 1;
+    };
+    if (arguments.Command == QLatin1String("csv")) {
+        TCsvWriter(&out).WriteFiles(arguments.Files, arguments.Plot.Range, failed);
+    } else {
+        for (const QString& name : arguments.Files) {
+            try {
+                out.write((Tr("File") + QLatin1String(": ") + name + QLatin1Char('\n')
+                           + DataFileReport::Info(ReadDataFileAt(name)) + QLatin1Char('\n')).toLocal8Bit());
+            } catch (const EDataFileError& e) {
+                failed(name, e.Message());
+            }
+        }
+    }
+    if (!out.flush() || out.error() != QFileDevice::NoError) {
+        PrintFailure(Tr("cannot write the output"), out.errorString());
+        return 1;
+    }
+    return status;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QStringList commandLine;
+    for (int i = 0; i < argc; ++i)
+        commandLine.append(QString::fromLocal8Bit(argv[i]));
+    const std::optional<TArguments> arguments = Parse(commandLine);
+    const bool plot = arguments && arguments->Command == QLatin1String("plot");
+    // Pictures are drawn without a display, also where one is.
+    if (plot)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        plot ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     Translations::Install(Translations::DefaultLocaleDir());
-    QStringList arguments = app.arguments().mid(1);
-    if (arguments.value(0) == QLatin1String("--help") || arguments.value(0) == QLatin1String("-h"))
+    if (commandLine.value(1) == QLatin1String("--help") || commandLine.value(1) == QLatin1String("-h"))
         return Usage(stdout, 0);
-    const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
-    if ((command != QLatin1String("info") && command != QLatin1String("csv")) || arguments.isEmpty())
+    if (!arguments)
         return Usage(stderr, 2);
-
-    // A closed pipe is told like any other output that cannot be written.
-    std::signal(SIGPIPE, SIG_IGN);
-    QFile out;
-    out.open(STDOUT_FILENO, QIODevice::WriteOnly);
-    TCsvWriter csv(&out);
-    if (command == QLatin1String("csv"))
-        csv.WriteTitles();
-    int status = 0;
-    for (const QString& name : arguments) {
-        const std::optional<TDataFile> file = Read(name);
-        if (!file)
-            status = 1;
-        else if (command == QLatin1String("csv"))
-            csv.WriteRecords(name, *file);
-        else
-            out.write((Tr("File") + QLatin1String(": ") + name + QLatin1Char('\n') + DataFileReport::Info(*file)
-                       + QLatin1Char('\n')).toLocal8Bit());
-    }
-    if (!out.flush() || out.error() != QFileDevice::NoError) {
-        Print(stderr, QStringLiteral("zentrel-datfile: %1: %2\n").arg(Tr("cannot write the output"), out.errorString()));
-        return 1;
-    }
-    return status;
+    return plot ? Plot(*arguments) : Report(*arguments);
 }

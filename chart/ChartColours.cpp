@@ -16,7 +16,7 @@ QRgb OfLevel(int level)
 {
     static constexpr std::array<QRgb, MaxLevel + 1> colours{
         qRgb(32, 192, 32), qRgb(0, 0, 255), qRgb(255, 255, 0), qRgb(192, 32, 32)};
-    Assert(IsLevel(level), "Alarm level out of range", "monitor/ChartColours");
+    Assert(IsLevel(level), "Alarm level out of range", "chart/ChartColours");
     return colours[level];
 }
 

@@ -15,6 +15,11 @@ double ChartKey(TDateTime x)
     return (x - UnixDay) * SecondsPerDay;
 }
 
+TDateTime DateTimeOfKey(double key)
+{
+    return key / SecondsPerDay + UnixDay;
+}
+
 TChartLine::TChartLine(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis)
 {
     setAntialiased(false);

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "ChartFile.h"
 #include "ChartScale.h"
 #include "ChartSeries.h"
+#include "DataFileReport.h"
 
 #include <QWidget>
 
 #include <functional>
 
 class QCPItemStraightLine;
+class QCPRange;
 class QCPTextElement;
 class QCustomPlot;
 class TChartLine;
 
 // A chart of input power over time: line series whose points are coloured
-// by the alarms of their moment, a date-time bottom axis, a left axis set by
+// by the alarms of their moment, a time axis labelled to fit, a left axis set by
 // hand, two red marker lines at the bounds of a dBm scale. Dragging a
 // rectangle to the right zooms into it, dragging to the left shows all again.
 // The link head window feeds one live; the performance history form fills
@@ -22,6 +25,9 @@ class TChartFrame : public QWidget {
     Q_OBJECT
 public:
     explicit TChartFrame(QWidget* parent = nullptr);
+
+    // The title of a chart of data files.
+    static QString HistoryTitle();
 
     QCustomPlot* Chart() const { return chart; }
     QString Title() const;
@@ -43,10 +49,21 @@ public:
     // cannot be read (EDataFileError) its series stays empty.
     void LoadFile(const QString& fileName);
 
+    // A line per file, in the order given, drawn once all are in: the
+    // axis follows the last file with a scale.
+    void ShowFiles(const QList<TChartFileLine>& files);
+
     // rectangle in the chart's pixels
     void ZoomTo(const QRect& rectangle);
     // Back to all points and the whole left axis.
     void UndoZoom();
+    // Zooms the time axis to the range, an open end at the first or last
+    // point; the left axis shows its whole scale.
+    void ShowTime(const TTimeRange& range);
+    // Zooms to the days before the last point.
+    void ShowLastDays(int days);
+    // The time the bottom axis shows, to the millisecond.
+    TTimeRange ShownTime() const;
     bool IsZoomed() const { return FZoomed; }
 
     // Raised after a zoom and after an undo-zoom, with the axes already set
@@ -55,8 +72,14 @@ public:
     std::function<void()> OnUndoZoom;
 
 private:
+    TChartLine* NewLine();
     void SeriesChanged();
     void FitBottomAxis();
+    // From the first to the last point of all lines; none without points.
+    std::optional<QCPRange> AllKeys() const;
+    void Zoomed();
+    // Labels the time axis for its range and width, before each replot.
+    void FitTimeLabels();
     void ShowMarkersOnAxis();
     void DragFinished(const QRect& rectangle);
 

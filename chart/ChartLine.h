@@ -7,6 +7,7 @@
 // clock read them, so labels show the logged times unchanged, whatever the
 // time zone or daylight saving time of the computer showing them.
 double ChartKey(TDateTime x);
+TDateTime DateTimeOfKey(double key);
 
 // Draws one series as a line whose stretches take the colour of the point
 // they lead to, thinned out by TChartLineSampler where the points crowd.

@@ -2,10 +2,11 @@
 
 #include "ChartFile.h"
 #include "ChartLine.h"
+#include "ChartTimeAxis.h"
 #include "ChartZoom.h"
 #include "Translation.h"
 
-#include <QLocale>
+#include <QFontMetrics>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,9 +59,8 @@ TChartFrame::TChartFrame(QWidget* parent)
 
     auto dates = QSharedPointer<QCPAxisTickerDateTime>::create();
     dates->setDateTimeSpec(Qt::UTC); // keys are wall-clock times already
-    dates->setDateTimeFormat(QLocale().dateTimeFormat(QLocale::ShortFormat));
     chart->xAxis->setTicker(dates);
-    chart->xAxis->setTickLabelRotation(-45);
+    connect(chart, &QCustomPlot::beforeReplot, this, &TChartFrame::FitTimeLabels);
 
     auto values = QSharedPointer<QCPAxisTickerFixed>::create();
     values->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
@@ -68,6 +68,11 @@ TChartFrame::TChartFrame(QWidget* parent)
     chart->yAxis->setNumberFormat(QStringLiteral("f"));
     chart->yAxis->setNumberPrecision(0);
     SetScale(DefaultChartScale());
+}
+
+QString TChartFrame::HistoryTitle()
+{
+    return Tr("Input Power Level and Alarms");
 }
 
 QString TChartFrame::Title() const
@@ -83,10 +88,16 @@ void TChartFrame::SetTitle(const QString& title)
 
 TChartSeries& TChartFrame::AddSeries()
 {
-    auto* line = new TChartLine(chart->xAxis, chart->yAxis);
+    TChartLine* line = NewLine();
     line->Series().OnChange = [this] { SeriesChanged(); };
-    FLines.append(line);
     return line->Series();
+}
+
+TChartLine* TChartFrame::NewLine()
+{
+    auto* line = new TChartLine(chart->xAxis, chart->yAxis);
+    FLines.append(line);
+    return line;
 }
 
 TChartSeries& TChartFrame::Series(qsizetype index) const
@@ -122,11 +133,54 @@ void TChartFrame::LoadFile(const QString& fileName)
     series.Append(data.Points);
 }
 
+void TChartFrame::ShowFiles(const QList<TChartFileLine>& files)
+{
+    // Each line is filled before it hears of changes: fitting the axis after
+    // every one of a thousand files would read all points a thousand times.
+    for (const TChartFileLine& file : files) {
+        TChartSeries& series = NewLine()->Series();
+        series.Append(file.Data.Points);
+        series.OnChange = [this] { SeriesChanged(); };
+        if (file.Data.Scale)
+            SetScale(*file.Data.Scale);
+    }
+    SeriesChanged();
+}
+
 void TChartFrame::ZoomTo(const QRect& rectangle)
 {
     const QRect area = rectangle.normalized();
     chart->xAxis->setRange(chart->xAxis->pixelToCoord(area.left()), chart->xAxis->pixelToCoord(area.right()));
     chart->yAxis->setRange(chart->yAxis->pixelToCoord(area.bottom()), chart->yAxis->pixelToCoord(area.top()));
+    Zoomed();
+}
+
+void TChartFrame::ShowTime(const TTimeRange& range)
+{
+    const QCPRange all = AllKeys().value_or(chart->xAxis->range());
+    chart->xAxis->setRange(range.From ? ChartKey(TimeStampToDateTime(*range.From)) : all.lower,
+                           range.To ? ChartKey(TimeStampToDateTime(*range.To)) : all.upper);
+    chart->yAxis->setRange(FScale.Minimum, FScale.Maximum);
+    Zoomed();
+}
+
+void TChartFrame::ShowLastDays(int days)
+{
+    const std::optional<QCPRange> all = AllKeys();
+    if (!all)
+        return;
+    const TDateTime last = DateTimeOfKey(all->upper);
+    ShowTime({DateTimeToTimeStamp(last - days), DateTimeToTimeStamp(last)});
+}
+
+TTimeRange TChartFrame::ShownTime() const
+{
+    const QCPRange shown = chart->xAxis->range();
+    return {DateTimeToTimeStamp(DateTimeOfKey(shown.lower)), DateTimeToTimeStamp(DateTimeOfKey(shown.upper))};
+}
+
+void TChartFrame::Zoomed()
+{
     FZoomed = true;
     ShowMarkersOnAxis();
     chart->replot(QCustomPlot::rpQueuedReplot);
@@ -154,21 +208,36 @@ void TChartFrame::SeriesChanged()
 
 void TChartFrame::FitBottomAxis()
 {
-    bool found = false;
-    QCPRange all;
-    for (const TChartLine* line : std::as_const(FLines)) {
-        bool lineFound = false;
-        const QCPRange range = line->getKeyRange(lineFound);
-        if (lineFound) {
-            all = found ? QCPRange(qMin(all.lower, range.lower), qMax(all.upper, range.upper)) : range;
-            found = true;
-        }
-    }
-    if (!found)
+    std::optional<QCPRange> all = AllKeys();
+    if (!all)
         return;
-    if (all.size() == 0)
-        all = QCPRange(all.lower - PointSpan / 2, all.upper + PointSpan / 2);
-    chart->xAxis->setRange(all);
+    if (all->size() == 0)
+        all = QCPRange(all->lower - PointSpan / 2, all->upper + PointSpan / 2);
+    chart->xAxis->setRange(*all);
+}
+
+std::optional<QCPRange> TChartFrame::AllKeys() const
+{
+    std::optional<QCPRange> all;
+    for (const TChartLine* line : std::as_const(FLines)) {
+        bool found = false;
+        const QCPRange range = line->getKeyRange(found);
+        if (found)
+            all = all ? QCPRange(qMin(all->lower, range.lower), qMax(all->upper, range.upper)) : range;
+    }
+    return all;
+}
+
+void TChartFrame::FitTimeLabels()
+{
+    auto dates = qSharedPointerCast<QCPAxisTickerDateTime>(chart->xAxis->ticker());
+    const QString format = ChartTimeAxis::LabelFormat(chart->xAxis->range().size());
+    // The widest label of the format: two-digit numbers throughout and a long month.
+    const QString widest = QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)).toString(format);
+    const int labelWidth = QFontMetrics(chart->xAxis->tickLabelFont()).boundingRect(QRect(), 0, widest).width();
+    const int axisWidth = chart->axisRect()->width() > 0 ? chart->axisRect()->width() : chart->width();
+    dates->setDateTimeFormat(format);
+    dates->setTickCount(ChartTimeAxis::TickCount(axisWidth, labelWidth));
 }
 
 void TChartFrame::ShowMarkersOnAxis()
