@@ -4,8 +4,18 @@
 #include "TimeSource.h"
 
 TCommMessage::TCommMessage(TCommBytes data, quint8 address)
-    : TimeStamp(ToTimeStamp(TTimeSource::Current().Now())), Address(address), Data(std::move(data))
+    : TCommMessage(std::move(data), address, Stamp())
 {
+}
+
+TCommMessage::TCommMessage(TCommBytes data, quint8 address, TTimeStamp stamp)
+    : TimeStamp(stamp), Address(address), Data(std::move(data))
+{
+}
+
+TTimeStamp TCommMessage::Stamp()
+{
+    return ToTimeStamp(TTimeSource::Current().Now());
 }
 
 void TByteQueue::PushBytes(const TCommBytes& bytes)

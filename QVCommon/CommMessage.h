@@ -14,6 +14,11 @@ using TCommBytes = QByteArray;
 class TCommMessage {
 public:
     explicit TCommMessage(TCommBytes data, quint8 address = 0);
+    // For messages decoded together, which share one stamp.
+    TCommMessage(TCommBytes data, quint8 address, TTimeStamp stamp);
+
+    // The time stamp of a message created now.
+    static TTimeStamp Stamp();
 
     // Local date and time at which the message was created.
     const TTimeStamp TimeStamp;

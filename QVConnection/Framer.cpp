@@ -4,8 +4,8 @@
 #include "FutureFramer.h"
 #include "StandardFramer.h"
 
-TFramer::TFramer(QObject* owner)
-    : QObject(owner)
+TFramer::TFramer(QObject* owner, int leadLength)
+    : QObject(owner), FLeadLength(leadLength)
 {
 }
 
@@ -38,8 +38,43 @@ void TFramer::Reset()
 {
     FState = Hunt;
     SetDeviceClass(NoDeviceClass, 0);
-    FBody.PopAll();
+    FFrame.resize(0);
     DoBadFrame();
+}
+
+void TFramer::Receive(const TCommBytes& bytes)
+{
+    FBatchStamp.reset();
+    for (const char byte : bytes)
+        Take(static_cast<quint8>(byte));
+}
+
+void TFramer::Take(quint8 byte)
+{
+    if (FState == Hunt) {
+        FFrame.resize(0);
+        FFrameQuiet = FRereading > 0;
+    }
+    FFrame.append(static_cast<char>(byte));
+    Step(byte);
+    if (FState != Hunt && FFrame.size() == FLeadLength)
+        FLeadBroken = false;
+}
+
+void TFramer::Fail()
+{
+    const TCommBytes taken = std::exchange(FFrame, {});
+    const bool inLead = taken.size() <= FLeadLength;
+    if (FFrameQuiet || (inLead && FLeadBroken)) {
+        FState = Hunt;
+    } else {
+        Reset();
+        FLeadBroken = inLead;
+    }
+    ++FRereading;
+    for (qsizetype i = 1; i < taken.size(); ++i)
+        Take(static_cast<quint8>(taken[i]));
+    --FRereading;
 }
 
 void TFramer::DoGoodFrame()
@@ -62,7 +97,9 @@ void TFramer::DoDeviceClassChange()
 
 void TFramer::QueueMessage(const TCommBytes& data, quint8 address)
 {
-    FMessages.push_back(std::make_unique<TCommMessage>(data, address));
+    if (!FBatchStamp)
+        FBatchStamp = TCommMessage::Stamp();
+    FMessages.push_back(std::make_unique<TCommMessage>(data, address, *FBatchStamp));
 }
 
 TFramer* TFramerFactory::CreateFramer(QObject* owner, int kind)

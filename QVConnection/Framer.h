@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Turns messages into the bytes of one frame and received bytes back into
 // messages, and tells which kind of link head sent them. No format escapes
@@ -16,7 +17,8 @@ class TFramer : public QObject {
 public:
     static constexpr qint32 NoDeviceClass = 254;
 
-    explicit TFramer(QObject* owner = nullptr);
+    // leadLength: bytes before the data, start byte included.
+    TFramer(QObject* owner, int leadLength);
     ~TFramer() override;
 
     // Notifications; each handler gets the framer as sender.
@@ -33,7 +35,7 @@ public:
     std::unique_ptr<TCommMessage> CreateMessage(const TCommBytes& bytes) const;
     // Feeds received bytes in order; may queue messages and notify before it
     // returns. Never throws on bad input.
-    virtual void Receive(const TCommBytes& bytes) = 0;
+    void Receive(const TCommBytes& bytes);
 
     bool HasMessage() const { return !FMessages.empty(); }
     // The oldest waiting message, or null; the caller owns it.
@@ -50,6 +52,15 @@ protected:
     virtual void DoBadFrame();
     virtual void DoDeviceClassChange();
 
+    // The format's parser, one byte at a time; it calls Fail when the byte
+    // breaks the frame, and returns to Hunt after a good frame.
+    virtual void Step(quint8 byte) = 0;
+    // Drops a broken frame and reads its bytes after the start byte again:
+    // the next frame may begin among them. Reported once: a frame that began
+    // in those bytes and breaks too was no frame at all, nor are start bytes
+    // that break in the lead while the bytes of a frame whose lead broke
+    // still pass, until some frame's lead holds again.
+    void Fail();
     void QueueMessage(const TCommBytes& data, quint8 address = 0);
 
     // Receive state shared by the three formats; each format numbers its own
@@ -58,9 +69,18 @@ protected:
     int FState = Hunt;
     int FSum = 0;
     int FLength = 0;
-    TByteQueue FBody;
+    // The bytes of the frame being received, from its start byte on.
+    TCommBytes FFrame;
+    const int FLeadLength;
 
 private:
+    void Take(quint8 byte);
+
+    int FRereading = 0;        // depth of Fail's re-reading
+    bool FLeadBroken = false;  // a reported frame broke in its lead
+    bool FFrameQuiet = false;  // the current frame began in re-read bytes
+    // Messages of one received batch share the moment it was decoded.
+    std::optional<TTimeStamp> FBatchStamp;
     qint32 FDeviceClass = NoDeviceClass;
     qint32 FDeviceSubclass = 0;
     std::deque<std::unique_ptr<TCommMessage>> FMessages;

@@ -12,7 +12,7 @@ enum { Address = 2, Length, Body, Checksum, EndByte };
 } // namespace
 
 TPlainFramer::TPlainFramer(QObject* owner, bool withAddress)
-    : TFramer(owner), FWithAddress(withAddress)
+    : TFramer(owner, withAddress ? 3 : 2), FWithAddress(withAddress)
 {
 }
 
@@ -38,12 +38,6 @@ TCommBytes TPlainFramer::Frame(const TCommMessage& message)
     return frame;
 }
 
-void TPlainFramer::Receive(const TCommBytes& bytes)
-{
-    for (const char byte : bytes)
-        Step(static_cast<quint8>(byte));
-}
-
 void TPlainFramer::Step(quint8 byte)
 {
     switch (FState) {
@@ -59,31 +53,29 @@ void TPlainFramer::Step(quint8 byte)
         return;
     case Length:
         FLength = byte;
-        FBody.PopAll();
         FSum += byte;
         FState = FLength <= 2 ? Checksum : Body;
         return;
     case Body:
-        FBody.Push(byte);
         FSum += byte;
-        if (FBody.Count() >= FLength - 2)
+        if (FFrame.size() - FLeadLength >= FLength - 2)
             FState = Checksum;
         return;
     case Checksum:
         if (byte == FSum % 128)
             FState = EndByte;
         else
-            Reset();
+            Fail();
         return;
     case EndByte:
         if (byte != End) {
-            Reset();
+            Fail();
             return;
         }
         // Back to hunting before anyone hears of the frame, so that a
         // handler may feed further bytes.
         FState = Hunt;
-        Accept(FBody.PopAll());
+        Accept(FFrame.sliced(FLeadLength, FFrame.size() - FLeadLength - 2));
         DoGoodFrame();
         return;
     }

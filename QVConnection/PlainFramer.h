@@ -10,7 +10,6 @@ public:
     static constexpr int MaxDataLength = 253;
 
     TCommBytes Frame(const TCommMessage& message) override;
-    void Receive(const TCommBytes& bytes) override;
 
 protected:
     TPlainFramer(QObject* owner, bool withAddress);
@@ -18,8 +17,8 @@ protected:
     // A complete good frame: queue its message and set the device class.
     virtual void Accept(const TCommBytes& body) = 0;
 
-private:
-    void Step(quint8 byte);
+    void Step(quint8 byte) override;
 
+private:
     const bool FWithAddress;
 };

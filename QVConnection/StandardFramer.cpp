@@ -11,6 +11,8 @@ constexpr quint8 Start = 0x68;
 constexpr quint8 End = 0x16;
 constexpr int KeyLength = 15;
 constexpr int HeaderLength = 5; // key length, key type, address, class, subclass
+constexpr int LeadLength = 5;   // 0x68 L L 0x68 L before the body
+constexpr int TailLength = 2;   // sum and end byte
 
 enum { Length1 = 2, Length2, Start2, Length3, Body, Checksum, EndByte };
 
@@ -22,7 +24,7 @@ TStandardFramer::TStandardFramer(QObject* owner)
 }
 
 TStandardFramer::TStandardFramer(QObject* owner, TSide side)
-    : TFramer(owner), FSide(side), FCrypter(new TCrypter(this))
+    : TFramer(owner, LeadLength), FSide(side), FCrypter(new TCrypter(this))
 {
 }
 
@@ -62,12 +64,6 @@ TCommBytes TStandardFramer::Frame(const TCommMessage& message)
     return frame;
 }
 
-void TStandardFramer::Receive(const TCommBytes& bytes)
-{
-    for (const char byte : bytes)
-        Step(static_cast<quint8>(byte));
-}
-
 void TStandardFramer::Step(quint8 byte)
 {
     switch (FState) {
@@ -83,40 +79,38 @@ void TStandardFramer::Step(quint8 byte)
         if (byte == FLength)
             FState = Start2;
         else
-            Reset();
+            Fail();
         return;
     case Start2:
         if (byte == Start)
             FState = Length3;
         else
-            Reset();
+            Fail();
         return;
     case Length3:
         if (byte != FLength) {
-            Reset();
+            Fail();
             return;
         }
-        FBody.PopAll();
         FSum = FLength;
         FState = FLength >= 2 ? Body : Checksum;
         return;
     case Body:
-        FBody.Push(byte);
         FSum = (FSum + byte) % 256;
-        if (FBody.Count() >= FLength - 1)
+        if (FFrame.size() - FLeadLength >= FLength - 1)
             FState = Checksum;
         return;
     case Checksum:
         if (byte == FSum)
             FState = EndByte;
         else
-            Reset();
+            Fail();
         return;
     case EndByte:
         if (byte == End)
-            Decode(FBody.PopAll());
+            Decode(FFrame.sliced(LeadLength, FFrame.size() - LeadLength - TailLength));
         else
-            Reset();
+            Fail();
         return;
     }
 }
@@ -126,7 +120,7 @@ void TStandardFramer::Decode(const TCommBytes& body)
     const auto at = [&](int i) { return static_cast<quint8>(body[i]); };
     const int keyLength = body.isEmpty() ? 0 : at(0) & 0x0F;
     if (body.size() < HeaderLength + keyLength || (at(0) & 0xF0) != 0xA0 || (at(1) & 0xF0) != FSide.receivedMark) {
-        Reset();
+        Fail();
         return;
     }
     FCrypter->Action = crDecrypt;
@@ -134,7 +128,7 @@ void TStandardFramer::Decode(const TCommBytes& body)
     FCrypter->KeyStr = body.mid(HeaderLength, keyLength);
     FCrypter->DataStr = body.mid(HeaderLength + keyLength);
     if (!FCrypter->Execute()) {
-        Reset();
+        Fail();
         return;
     }
     // Back to hunting before anyone hears of the frame.

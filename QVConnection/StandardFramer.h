@@ -18,7 +18,6 @@ public:
     quint8 keyType = 1;
 
     TCommBytes Frame(const TCommMessage& message) override;
-    void Receive(const TCommBytes& bytes) override;
 
 protected:
     // Direction marks and the class written into built frames.
@@ -30,8 +29,9 @@ protected:
     };
     TStandardFramer(QObject* owner, TSide side);
 
+    void Step(quint8 byte) override;
+
 private:
-    void Step(quint8 byte);
     void Decode(const TCommBytes& body);
 
     const TSide FSide;
