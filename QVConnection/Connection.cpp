@@ -173,6 +173,7 @@ void TConnection::SetFramer(TFramer* framer)
 {
     FCurrentFramer = framer;
     for (TFramer* each : FFramers) {
+        each->SetStandby(each != framer);
         if (!framer || each == framer) {
             each->onGoodFrame = [this](TFramer& sender) { FrameReceived(sender); };
             each->onBadFrame = [this](TFramer&) { BadFrame(); };

@@ -25,6 +25,18 @@ std::unique_ptr<TCommMessage> TFramer::NextMessage()
     return message;
 }
 
+void TFramer::SetStandby(bool standby)
+{
+    FStandby = standby;
+    DropOldMessages();
+}
+
+void TFramer::DropOldMessages()
+{
+    while (FStandby && FMessages.size() > StandbyMessages)
+        FMessages.pop_front();
+}
+
 void TFramer::SetDeviceClass(qint32 deviceClass, qint32 deviceSubclass)
 {
     if (deviceClass == FDeviceClass && deviceSubclass == FDeviceSubclass)
@@ -100,6 +112,7 @@ void TFramer::QueueMessage(const TCommBytes& data, quint8 address)
     if (!FBatchStamp)
         FBatchStamp = TCommMessage::Stamp();
     FMessages.push_back(std::make_unique<TCommMessage>(data, address, *FBatchStamp));
+    DropOldMessages();
 }
 
 TFramer* TFramerFactory::CreateFramer(QObject* owner, int kind)

@@ -41,6 +41,10 @@ public:
     // The oldest waiting message, or null; the caller owns it.
     std::unique_ptr<TCommMessage> NextMessage();
     void ClearMessages() { FMessages.clear(); }
+    // A framer on standby (not its connection's current one) keeps only the
+    // newest StandbyMessages: the frame that restores a class and the next.
+    void SetStandby(bool standby);
+    static constexpr size_t StandbyMessages = 2;
 
     // Notifies only when class or subclass really changes.
     void SetDeviceClass(qint32 deviceClass, qint32 deviceSubclass);
@@ -75,10 +79,12 @@ protected:
 
 private:
     void Take(quint8 byte);
+    void DropOldMessages();
 
     int FRereading = 0;        // depth of Fail's re-reading
     bool FLeadBroken = false;  // a reported frame broke in its lead
     bool FFrameQuiet = false;  // the current frame began in re-read bytes
+    bool FStandby = false;
     // Messages of one received batch share the moment it was decoded.
     std::optional<TTimeStamp> FBatchStamp;
     qint32 FDeviceClass = NoDeviceClass;
