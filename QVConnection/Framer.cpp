@@ -4,6 +4,10 @@
 #include "FutureFramer.h"
 #include "StandardFramer.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
+
 TFramer::TFramer(QObject* owner, int leadLength)
     : QObject(owner), FLeadLength(leadLength)
 {
@@ -50,43 +54,64 @@ void TFramer::Reset()
 {
     FState = Hunt;
     SetDeviceClass(NoDeviceClass, 0);
-    FFrame.resize(0);
     DoBadFrame();
 }
 
 void TFramer::Receive(const TCommBytes& bytes)
 {
+    if (FReceiving) { // a handler's bytes come after those in hand
+        FInput.append(bytes);
+        return;
+    }
+    FReceiving = true;
+    const auto done = qScopeGuard([this] {
+        KeepUnfinishedFrame();
+        FReceiving = false;
+    });
     FBatchStamp.reset();
-    for (const char byte : bytes)
-        Take(static_cast<quint8>(byte));
+    if (FState == Hunt)
+        FInput.clear();
+    FReadTo = FInput.size();
+    FInput.append(bytes);
+    for (FPos = FReadTo; FPos < FInput.size(); ++FPos) {
+        if (FState == Hunt) {
+            FStart = FPos;
+            FFrameQuiet = FPos < FReadTo;
+        }
+        Step(static_cast<quint8>(FInput.at(FPos)));
+        if (FLeadBroken && FState != Hunt && Taken() == FLeadLength)
+            FLeadBroken = false;
+    }
 }
 
-void TFramer::Take(quint8 byte)
+QByteArrayView TFramer::TakeRun(qsizetype count)
+{
+    const QByteArrayView run = QByteArrayView(FInput).sliced(FPos, std::min(count, FInput.size() - FPos));
+    FPos += run.size() - 1;
+    return run;
+}
+
+void TFramer::KeepUnfinishedFrame()
 {
     if (FState == Hunt) {
-        FFrame.resize(0);
-        FFrameQuiet = FRereading > 0;
+        FInput.clear();
+    } else if (FStart > 0) {
+        FInput = FInput.sliced(FStart);
+        FStart = 0;
     }
-    FFrame.append(static_cast<char>(byte));
-    Step(byte);
-    if (FState != Hunt && FFrame.size() == FLeadLength)
-        FLeadBroken = false;
 }
 
 void TFramer::Fail()
 {
-    const TCommBytes taken = std::exchange(FFrame, {});
-    const bool inLead = taken.size() <= FLeadLength;
+    const bool inLead = Taken() <= FLeadLength;
     if (FFrameQuiet || (inLead && FLeadBroken)) {
         FState = Hunt;
     } else {
         Reset();
         FLeadBroken = inLead;
     }
-    ++FRereading;
-    for (qsizetype i = 1; i < taken.size(); ++i)
-        Take(static_cast<quint8>(taken[i]));
-    --FRereading;
+    FReadTo = std::max(FReadTo, FPos + 1);
+    FPos = FStart; // reading goes on from the byte after the start byte
 }
 
 void TFramer::DoGoodFrame()
@@ -107,11 +132,11 @@ void TFramer::DoDeviceClassChange()
         onDeviceClassChange(*this);
 }
 
-void TFramer::QueueMessage(const TCommBytes& data, quint8 address)
+void TFramer::QueueMessage(TCommBytes data, quint8 address)
 {
     if (!FBatchStamp)
         FBatchStamp = TCommMessage::Stamp();
-    FMessages.push_back(std::make_unique<TCommMessage>(data, address, *FBatchStamp));
+    FMessages.push_back(std::make_unique<TCommMessage>(std::move(data), address, *FBatchStamp));
     DropOldMessages();
 }
 

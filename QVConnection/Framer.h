@@ -65,7 +65,7 @@ protected:
     // that break in the lead while the bytes of a frame whose lead broke
     // still pass, until some frame's lead holds again.
     void Fail();
-    void QueueMessage(const TCommBytes& data, quint8 address = 0);
+    void QueueMessage(TCommBytes data, quint8 address = 0);
 
     // Receive state shared by the three formats; each format numbers its own
     // states from Hunt on.
@@ -73,15 +73,32 @@ protected:
     int FState = Hunt;
     int FSum = 0;
     int FLength = 0;
-    // The bytes of the frame being received, from its start byte on.
-    TCommBytes FFrame;
     const int FLeadLength;
 
+    // Bytes of the frame being received so far, its start byte and the byte
+    // in Step included.
+    qsizetype Taken() const { return FPos - FStart + 1; }
+    // The byte in Step and up to count - 1 of the bytes at hand after it, all
+    // read at once.
+    QByteArrayView TakeRun(qsizetype count);
+    // Bytes of that frame from an offset on; valid until the next notification,
+    // whose handler may feed more bytes.
+    QByteArrayView FrameBytes(qsizetype offset, qsizetype count) const
+    {
+        return QByteArrayView(FInput).sliced(FStart + offset, count);
+    }
+
 private:
-    void Take(quint8 byte);
+    void KeepUnfinishedFrame();
     void DropOldMessages();
 
-    int FRereading = 0;        // depth of Fail's re-reading
+    // What is being read: the bytes of a frame begun in an earlier batch,
+    // then the batch itself, then what handlers feed meanwhile.
+    TCommBytes FInput;
+    qsizetype FPos = 0;        // the byte in Step
+    qsizetype FStart = 0;      // the current frame's start byte
+    qsizetype FReadTo = 0;     // bytes before it have been read already
+    bool FReceiving = false;
     bool FLeadBroken = false;  // a reported frame broke in its lead
     bool FFrameQuiet = false;  // the current frame began in re-read bytes
     bool FStandby = false;

@@ -57,8 +57,9 @@ void TPlainFramer::Step(quint8 byte)
         FState = FLength <= 2 ? Checksum : Body;
         return;
     case Body:
-        FSum += byte;
-        if (FFrame.size() - FLeadLength >= FLength - 2)
+        for (const char each : TakeRun(FLength - 2 - (Taken() - 1 - FLeadLength)))
+            FSum += static_cast<quint8>(each);
+        if (Taken() - FLeadLength >= FLength - 2)
             FState = Checksum;
         return;
     case Checksum:
@@ -75,7 +76,7 @@ void TPlainFramer::Step(quint8 byte)
         // Back to hunting before anyone hears of the frame, so that a
         // handler may feed further bytes.
         FState = Hunt;
-        Accept(FFrame.sliced(FLeadLength, FFrame.size() - FLeadLength - 2));
+        Accept(FrameBytes(FLeadLength, Taken() - FLeadLength - 2));
         DoGoodFrame();
         return;
     }

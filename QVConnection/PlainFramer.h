@@ -15,7 +15,7 @@ protected:
     TPlainFramer(QObject* owner, bool withAddress);
 
     // A complete good frame: queue its message and set the device class.
-    virtual void Accept(const TCommBytes& body) = 0;
+    virtual void Accept(QByteArrayView body) = 0;
 
     void Step(quint8 byte) override;
 

@@ -96,8 +96,10 @@ void TStandardFramer::Step(quint8 byte)
         FState = FLength >= 2 ? Body : Checksum;
         return;
     case Body:
-        FSum = (FSum + byte) % 256;
-        if (FFrame.size() - FLeadLength >= FLength - 1)
+        for (const char each : TakeRun(FLength - 1 - (Taken() - 1 - FLeadLength)))
+            FSum += static_cast<quint8>(each);
+        FSum %= 256;
+        if (Taken() - FLeadLength >= FLength - 1)
             FState = Checksum;
         return;
     case Checksum:
@@ -108,14 +110,14 @@ void TStandardFramer::Step(quint8 byte)
         return;
     case EndByte:
         if (byte == End)
-            Decode(FFrame.sliced(LeadLength, FFrame.size() - LeadLength - TailLength));
+            Decode(FrameBytes(LeadLength, Taken() - LeadLength - TailLength));
         else
             Fail();
         return;
     }
 }
 
-void TStandardFramer::Decode(const TCommBytes& body)
+void TStandardFramer::Decode(QByteArrayView body)
 {
     const auto at = [&](int i) { return static_cast<quint8>(body[i]); };
     const int keyLength = body.isEmpty() ? 0 : at(0) & 0x0F;
@@ -125,8 +127,8 @@ void TStandardFramer::Decode(const TCommBytes& body)
     }
     FCrypter->Action = crDecrypt;
     FCrypter->KeyType = at(1) & 0x0F;
-    FCrypter->KeyStr = body.mid(HeaderLength, keyLength);
-    FCrypter->DataStr = body.mid(HeaderLength + keyLength);
+    FCrypter->KeyStr = body.sliced(HeaderLength, keyLength).toByteArray();
+    FCrypter->DataStr = body.sliced(HeaderLength + keyLength).toByteArray();
     if (!FCrypter->Execute()) {
         Fail();
         return;

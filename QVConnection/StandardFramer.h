@@ -32,7 +32,7 @@ protected:
     void Step(quint8 byte) override;
 
 private:
-    void Decode(const TCommBytes& body);
+    void Decode(QByteArrayView body);
 
     const TSide FSide;
     TCrypter* FCrypter;

@@ -32,7 +32,7 @@ public:
 
     // All bytes received so far, oldest first; empties the queue.
     TCommBytes ReadData() { return FReceived.PopAll(); }
-    void ClearReceived() { FReceived.PopAll(); }
+    void ClearReceived() { FReceived.Clear(); }
 
 protected:
     virtual void DoData();
