@@ -194,10 +194,10 @@ void TConnection::SwitchState(std::shared_ptr<TDefaultConnectionState> next)
     old->Retire();
 }
 
-void TConnection::Broadcast(quint8 kind, qint32 deviceClass, qint32 deviceSubclass)
+void TConnection::Broadcast(quint8 kind, qint32 deviceClass, qint32 deviceSubclass, const QString& reason)
 {
-    qCDebug(lcConnection) << "connection event" << kind << deviceClass << deviceSubclass;
-    const TConnectionEvent event(this, kind, deviceClass, deviceSubclass);
+    qCDebug(lcConnection) << "connection event" << kind << deviceClass << deviceSubclass << reason;
+    const TConnectionEvent event(this, kind, deviceClass, deviceSubclass, reason);
     FListeners.Broadcast<IConnectionListener>([&](IConnectionListener& listener) { listener.ConnectionEvent(event); });
 }
 
