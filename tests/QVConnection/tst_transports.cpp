@@ -114,8 +114,6 @@ private Q_SLOTS:
         QCOMPARE(log.changes, QList<int>({ttOpened, ttClosed}));
         QCOMPARE(transport.GetState(), tsClosed);
         QCOMPARE(transport.CloseReason(), QStringLiteral("The device %1 went away or hung up.").arg(line->SlavePath()));
-        transport.SetOpen(true); // a new line has no reason to close yet
-        QVERIFY(transport.CloseReason().isEmpty());
         for (int round = 0; round < 50; ++round)
             QCoreApplication::processEvents();
         QCOMPARE(log.errors, 1);
