@@ -73,15 +73,34 @@ void TFramer::Receive(const TCommBytes& bytes)
         FInput.clear();
     FReadTo = FInput.size();
     FInput.append(bytes);
-    for (FPos = FReadTo; FPos < FInput.size(); ++FPos) {
-        if (FState == Hunt) {
-            FStart = FPos;
-            FFrameQuiet = FPos < FReadTo;
+    for (FPos = FReadTo;; ++FPos) {
+        for (; FPos < FInput.size(); ++FPos) {
+            if (FState == Hunt) {
+                FStart = FPos;
+                FFrameQuiet = FPos < FReadTo;
+            }
+            Step(static_cast<quint8>(FInput.at(FPos)));
+            if (FLeadBroken && FState != Hunt && Taken() == FLeadLength)
+                FLeadBroken = false;
         }
-        Step(static_cast<quint8>(FInput.at(FPos)));
-        if (FLeadBroken && FState != Hunt && Taken() == FLeadLength)
-            FLeadBroken = false;
+        // A frame whose length byte was spoiled reads on into the frames
+        // after it and would hold them until it breaks, maybe seconds later;
+        // a whole good frame among its bytes shows at once that it is broken.
+        if (FState == Hunt || !HoldsWholeFrame())
+            break;
+        FPos = FInput.size() - 1;
+        Fail();
     }
+}
+
+bool TFramer::HoldsWholeFrame() const
+{
+    const QByteArrayView taken = QByteArrayView(FInput).sliced(FStart);
+    for (qsizetype at = 1; at < taken.size(); ++at) {
+        if (StartsWholeFrame(taken.sliced(at)))
+            return true;
+    }
+    return false;
 }
 
 QByteArrayView TFramer::TakeRun(qsizetype count)

@@ -59,6 +59,9 @@ protected:
     // The format's parser, one byte at a time; it calls Fail when the byte
     // breaks the frame, and returns to Hunt after a good frame.
     virtual void Step(quint8 byte) = 0;
+    // The bytes begin with a whole good frame of this format (start byte,
+    // length, check and end byte as they should be).
+    virtual bool StartsWholeFrame(QByteArrayView bytes) const = 0;
     // Drops a broken frame and reads its bytes after the start byte again:
     // the next frame may begin among them. Reported once: a frame that began
     // in those bytes and breaks too was no frame at all, nor are start bytes
@@ -89,6 +92,7 @@ protected:
     }
 
 private:
+    bool HoldsWholeFrame() const;
     void KeepUnfinishedFrame();
     void DropOldMessages();
 

@@ -2,6 +2,8 @@
 
 #include "ConnectionLog.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint8 Start = 0x68;
@@ -80,4 +82,18 @@ void TPlainFramer::Step(quint8 byte)
         DoGoodFrame();
         return;
     }
+}
+
+bool TPlainFramer::StartsWholeFrame(QByteArrayView bytes) const
+{
+    if (bytes.size() < FLeadLength || static_cast<quint8>(bytes[0]) != Start)
+        return false;
+    const int length = static_cast<quint8>(bytes[FLeadLength - 1]);
+    const qsizetype size = FLeadLength + std::max(length - 2, 0) + 2;
+    if (bytes.size() < size || static_cast<quint8>(bytes[size - 1]) != End)
+        return false;
+    int sum = 0;
+    for (const char byte : bytes.first(size - 2))
+        sum += static_cast<quint8>(byte);
+    return static_cast<quint8>(bytes[size - 2]) == sum % 128;
 }

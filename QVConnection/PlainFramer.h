@@ -18,6 +18,7 @@ protected:
     virtual void Accept(QByteArrayView body) = 0;
 
     void Step(quint8 byte) override;
+    bool StartsWholeFrame(QByteArrayView bytes) const override;
 
 private:
     const bool FWithAddress;

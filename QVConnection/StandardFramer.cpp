@@ -5,6 +5,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint8 Start = 0x68;
@@ -115,6 +117,23 @@ void TStandardFramer::Step(quint8 byte)
             Fail();
         return;
     }
+}
+
+bool TStandardFramer::StartsWholeFrame(QByteArrayView bytes) const
+{
+    const auto at = [&](qsizetype i) { return static_cast<quint8>(bytes[i]); };
+    if (bytes.size() < LeadLength || at(0) != Start || at(3) != Start)
+        return false;
+    const int length = at(1);
+    if (at(2) != length || at(4) != length)
+        return false;
+    const qsizetype size = LeadLength + std::max(length - 1, 0) + TailLength;
+    if (bytes.size() < size || at(size - 1) != End)
+        return false;
+    int sum = length;
+    for (const char byte : bytes.sliced(LeadLength, size - LeadLength - TailLength))
+        sum += static_cast<quint8>(byte);
+    return at(size - 2) == sum % 256;
 }
 
 void TStandardFramer::Decode(QByteArrayView body)

@@ -30,6 +30,7 @@ protected:
     TStandardFramer(QObject* owner, TSide side);
 
     void Step(quint8 byte) override;
+    bool StartsWholeFrame(QByteArrayView bytes) const override;
 
 private:
     void Decode(QByteArrayView body);

@@ -186,11 +186,13 @@ private Q_SLOTS:
             };
             row("length shorter", format.length, 3);
             row("length longer", format.length, 20);
+            row("length longer than what follows", format.length, 0xF0);
             row("length zero", format.length, 0);
             if (format.kind == fkStandard)
                 row("third length copy", 4, 9);
             row("checksum", -format.checksum, 0x55);
             row("end byte", -1, 0x00);
+            row("end byte is a start byte", -1, 0x68);
             row("end byte lost", -1, -1);
         }
     }
