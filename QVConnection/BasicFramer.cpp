@@ -6,7 +6,7 @@
 namespace {
 
 struct TIdentity {
-    const char* text;
+    QByteArrayView text;
     qint32 subclass;
     int skip; // bytes before the message data
 };
@@ -26,7 +26,7 @@ void TBasicFramer::Accept(QByteArrayView body)
     // The identification texts hold no zero byte, so the text before the
     // body's first zero starts with one exactly when the body does.
     for (const TIdentity& identity : Identities) {
-        if (body.startsWith(QByteArrayView(identity.text))) {
+        if (body.startsWith(identity.text)) {
             QueueMessage(body.sliced(std::min<qsizetype>(identity.skip, body.size())).toByteArray());
             SetDeviceClass(BasicClass, identity.subclass);
             return;
