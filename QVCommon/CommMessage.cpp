@@ -4,27 +4,48 @@
 #include "TimeSource.h"
 
 TCommMessage::TCommMessage(TCommBytes data, quint8 address)
-    : TimeStamp(ToTimeStamp(TTimeSource::Current().Now())), Address(address), Data(std::move(data))
+    : TCommMessage(std::move(data), address, Stamp())
 {
+}
+
+TCommMessage::TCommMessage(TCommBytes data, quint8 address, TTimeStamp stamp)
+    : TimeStamp(stamp), Address(address), Data(std::move(data))
+{
+}
+
+TTimeStamp TCommMessage::Stamp()
+{
+    return ToTimeStamp(TTimeSource::Current().Now());
 }
 
 void TByteQueue::PushBytes(const TCommBytes& bytes)
 {
-    FBytes.insert(FBytes.end(), bytes.cbegin(), bytes.cend());
+    if (NotEmpty()) {
+        FBytes.append(bytes);
+    } else {
+        FBytes = bytes;
+        FHead = 0;
+    }
 }
 
 quint8 TByteQueue::Pop()
 {
     Assert(NotEmpty(), "Pop from an empty byte queue", "QVCommon/CommMessage");
-    const quint8 byte = FBytes.front();
-    FBytes.pop_front();
+    const auto byte = static_cast<quint8>(FBytes.at(FHead++));
+    if (!NotEmpty())
+        Clear();
     return byte;
 }
 
 TCommBytes TByteQueue::PopAll()
 {
-    TCommBytes bytes(Count(), Qt::Uninitialized);
-    std::copy(FBytes.cbegin(), FBytes.cend(), bytes.begin());
-    FBytes.clear();
+    TCommBytes bytes = FHead == 0 ? std::exchange(FBytes, {}) : FBytes.sliced(FHead);
+    Clear();
     return bytes;
+}
+
+void TByteQueue::Clear()
+{
+    FBytes.clear();
+    FHead = 0;
 }

@@ -4,8 +4,6 @@
 
 #include <QByteArray>
 
-#include <deque>
-
 // Bytes on a link. Copies share storage until one is changed, and nothing
 // changes an array after handing it on.
 using TCommBytes = QByteArray;
@@ -14,6 +12,11 @@ using TCommBytes = QByteArray;
 class TCommMessage {
 public:
     explicit TCommMessage(TCommBytes data, quint8 address = 0);
+    // For messages decoded together, which share one stamp.
+    TCommMessage(TCommBytes data, quint8 address, TTimeStamp stamp);
+
+    // The time stamp of a message created now.
+    static TTimeStamp Stamp();
 
     // Local date and time at which the message was created.
     const TTimeStamp TimeStamp;
@@ -22,10 +25,12 @@ public:
     const TCommBytes Data;
 };
 
-// First-in, first-out byte buffer for assembling and holding frames.
+// First-in, first-out byte buffer for assembling and holding frames. The
+// bytes sit in one array from a read position on, so taking them all hands
+// that array over without copying.
 class TByteQueue {
 public:
-    void Push(quint8 byte) { FBytes.push_back(byte); }
+    void Push(quint8 byte) { FBytes.append(static_cast<char>(byte)); }
     // Only the low eight bits count.
     void Push(int value) { Push(static_cast<quint8>(value)); }
     void Push(char value) { Push(static_cast<quint8>(value)); }
@@ -33,10 +38,12 @@ public:
     // The queue must not be empty: ask NotEmpty first.
     quint8 Pop();
     TCommBytes PopAll();
+    void Clear();
 
-    int Count() const { return static_cast<int>(FBytes.size()); }
-    bool NotEmpty() const { return !FBytes.empty(); }
+    int Count() const { return static_cast<int>(FBytes.size() - FHead); }
+    bool NotEmpty() const { return Count() > 0; }
 
 private:
-    std::deque<quint8> FBytes;
+    TCommBytes FBytes;
+    qsizetype FHead = 0; // bytes before it are taken
 };

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <array>
+#include <memory>
+
 enum TCryptAction { crEncrypt = 0, crDecrypt = 1 };
 
 // Scrambles and unscrambles the data of one frame with a short key that
@@ -29,11 +32,22 @@ public:
     QList<int> PermutationOrder(quint8 firstKeyByte, int length) const;
 
 private:
+    // The table entries below one data length, in table order, and for each
+    // first key byte where in them the walk of PermutationOrder starts. The
+    // order for a key is this ring read from its start.
+    struct TRing {
+        QByteArray entries;
+        std::array<quint8, 256> startAt;
+    };
+
     static QByteArray RandomKey();
     QByteArray DefaultKey() const;
-    void Permute(const QList<int>& order);
-    void Unpermute(const QList<int>& order);
+    const TRing& RingFor(int length) const;
+    void Permute(const TRing& ring, int start);
+    void Unpermute(const TRing& ring, int start);
     void XorWithKey();
 
     TCipherTable FTable;
+    // Made when a length is first used: frames repeat few lengths.
+    mutable std::array<std::unique_ptr<TRing>, 256> FRings;
 };

@@ -1,11 +1,12 @@
 #include "BasicFramer.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
 struct TIdentity {
-    const char* text;
+    QByteArrayView text;
     qint32 subclass;
     int skip; // bytes before the message data
 };
@@ -20,17 +21,18 @@ constexpr qint32 BasicClass = 1;
 
 } // namespace
 
-void TBasicFramer::Accept(const TCommBytes& body)
+void TBasicFramer::Accept(QByteArrayView body)
 {
-    const QByteArrayView text = QByteArrayView(body).first(body.indexOf('\0') < 0 ? body.size() : body.indexOf('\0'));
+    // The identification texts hold no zero byte, so the text before the
+    // body's first zero starts with one exactly when the body does.
     for (const TIdentity& identity : Identities) {
-        if (text.startsWith(QByteArrayView(identity.text))) {
-            QueueMessage(body.mid(identity.skip));
+        if (body.startsWith(identity.text)) {
+            QueueMessage(body.sliced(std::min<qsizetype>(identity.skip, body.size())).toByteArray());
             SetDeviceClass(BasicClass, identity.subclass);
             return;
         }
     }
-    QueueMessage(body);
+    QueueMessage(body.toByteArray());
     if (body.size() == 2)
         SetDeviceClass(BasicClass, 1);
     else

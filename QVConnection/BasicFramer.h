@@ -10,5 +10,5 @@ public:
     explicit TBasicFramer(QObject* owner = nullptr) : TPlainFramer(owner, false) {}
 
 protected:
-    void Accept(const TCommBytes& body) override;
+    void Accept(QByteArrayView body) override;
 };

@@ -173,6 +173,7 @@ void TConnection::SetFramer(TFramer* framer)
 {
     FCurrentFramer = framer;
     for (TFramer* each : FFramers) {
+        each->SetStandby(each != framer);
         if (!framer || each == framer) {
             each->onGoodFrame = [this](TFramer& sender) { FrameReceived(sender); };
             each->onBadFrame = [this](TFramer&) { BadFrame(); };
@@ -193,10 +194,10 @@ void TConnection::SwitchState(std::shared_ptr<TDefaultConnectionState> next)
     old->Retire();
 }
 
-void TConnection::Broadcast(quint8 kind, qint32 deviceClass, qint32 deviceSubclass)
+void TConnection::Broadcast(quint8 kind, qint32 deviceClass, qint32 deviceSubclass, const QString& reason)
 {
-    qCDebug(lcConnection) << "connection event" << kind << deviceClass << deviceSubclass;
-    const TConnectionEvent event(this, kind, deviceClass, deviceSubclass);
+    qCDebug(lcConnection) << "connection event" << kind << deviceClass << deviceSubclass << reason;
+    const TConnectionEvent event(this, kind, deviceClass, deviceSubclass, reason);
     FListeners.Broadcast<IConnectionListener>([&](IConnectionListener& listener) { listener.ConnectionEvent(event); });
 }
 

@@ -102,7 +102,7 @@ private:
     void TransportData();
     void SetFramer(TFramer* framer);
     void SwitchState(std::shared_ptr<TDefaultConnectionState> next);
-    void Broadcast(quint8 kind, qint32 deviceClass = 254, qint32 deviceSubclass = 0);
+    void Broadcast(quint8 kind, qint32 deviceClass, qint32 deviceSubclass, const QString& reason);
     void BroadcastMessagesWaiting();
     void AttachTransport();
     void DetachTransport();

@@ -20,10 +20,16 @@ void TDefaultConnectionState::SetActive(bool active)
 
 void TInactiveConnectionState::TransportStateChanged(TTransport& sender, TTransportTransition change)
 {
-    if (&sender != &Transport() || change != ttOpened)
+    if (&sender != &Transport())
         return;
-    SwitchTo(std::make_shared<TSearchingConnectionState>(FConnection));
-    Broadcast(ceSearching);
+    if (change == ttOpened) {
+        SwitchTo(std::make_shared<TSearchingConnectionState>(FConnection));
+        Broadcast(ceSearching);
+    } else if (change == ttFailed) {
+        // A line that could not be opened (a modem's failed call) is told
+        // at once, like one that closed.
+        Broadcast(ceClosed, TFramer::NoDeviceClass, 0, sender.CloseReason());
+    }
 }
 
 void TActiveConnectionState::SetActive(bool active)
@@ -42,7 +48,7 @@ void TActiveConnectionState::TransportStateChanged(TTransport& sender, TTranspor
     if (&sender != &Transport() || change != ttClosed)
         return;
     SwitchTo(std::make_shared<TInactiveConnectionState>(FConnection));
-    Broadcast(ceClosed);
+    Broadcast(ceClosed, TFramer::NoDeviceClass, 0, sender.CloseReason());
 }
 
 void TActiveConnectionState::LoseDevice()

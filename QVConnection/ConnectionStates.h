@@ -43,9 +43,9 @@ protected:
     void SetFramer(TFramer* framer) { FConnection.SetFramer(framer); }
     void SwitchTo(std::shared_ptr<TDefaultConnectionState> next) { FConnection.SwitchState(std::move(next)); }
     bool IsCurrent(const TDefaultConnectionState* state) const { return FConnection.FState.get() == state; }
-    void Broadcast(quint8 kind, qint32 deviceClass = 254, qint32 deviceSubclass = 0)
+    void Broadcast(quint8 kind, qint32 deviceClass = 254, qint32 deviceSubclass = 0, const QString& reason = {})
     {
-        FConnection.Broadcast(kind, deviceClass, deviceSubclass);
+        FConnection.Broadcast(kind, deviceClass, deviceSubclass, reason);
     }
     void BroadcastMessagesWaiting() { FConnection.BroadcastMessagesWaiting(); }
     // A timer whose handler runs op with this state kept alive.

@@ -4,8 +4,12 @@
 #include "FutureFramer.h"
 #include "StandardFramer.h"
 
-TFramer::TFramer(QObject* owner)
-    : QObject(owner)
+#include <QScopeGuard>
+
+#include <algorithm>
+
+TFramer::TFramer(QObject* owner, int leadLength)
+    : QObject(owner), FLeadLength(leadLength)
 {
 }
 
@@ -25,6 +29,18 @@ std::unique_ptr<TCommMessage> TFramer::NextMessage()
     return message;
 }
 
+void TFramer::SetStandby(bool standby)
+{
+    FStandby = standby;
+    DropOldMessages();
+}
+
+void TFramer::DropOldMessages()
+{
+    while (FStandby && FMessages.size() > StandbyMessages)
+        FMessages.pop_front();
+}
+
 void TFramer::SetDeviceClass(qint32 deviceClass, qint32 deviceSubclass)
 {
     if (deviceClass == FDeviceClass && deviceSubclass == FDeviceSubclass)
@@ -38,8 +54,83 @@ void TFramer::Reset()
 {
     FState = Hunt;
     SetDeviceClass(NoDeviceClass, 0);
-    FBody.PopAll();
     DoBadFrame();
+}
+
+void TFramer::Receive(const TCommBytes& bytes)
+{
+    if (FReceiving) { // a handler's bytes come after those in hand
+        FInput.append(bytes);
+        return;
+    }
+    FReceiving = true;
+    const auto done = qScopeGuard([this] {
+        KeepUnfinishedFrame();
+        FReceiving = false;
+    });
+    FBatchStamp.reset();
+    if (FState == Hunt)
+        FInput.clear();
+    FReadTo = FInput.size();
+    FInput.append(bytes);
+    for (FPos = FReadTo;; ++FPos) {
+        for (; FPos < FInput.size(); ++FPos) {
+            if (FState == Hunt) {
+                FStart = FPos;
+                FFrameQuiet = FPos < FReadTo;
+            }
+            Step(static_cast<quint8>(FInput.at(FPos)));
+            if (FLeadBroken && FState != Hunt && Taken() == FLeadLength)
+                FLeadBroken = false;
+        }
+        // A frame whose length byte was spoiled reads on into the frames
+        // after it and would hold them until it breaks, maybe seconds later;
+        // a whole good frame among its bytes shows at once that it is broken.
+        if (FState == Hunt || !HoldsWholeFrame())
+            break;
+        FPos = FInput.size() - 1;
+        Fail();
+    }
+}
+
+bool TFramer::HoldsWholeFrame() const
+{
+    const QByteArrayView taken = QByteArrayView(FInput).sliced(FStart);
+    for (qsizetype at = 1; at < taken.size(); ++at) {
+        if (StartsWholeFrame(taken.sliced(at)))
+            return true;
+    }
+    return false;
+}
+
+QByteArrayView TFramer::TakeRun(qsizetype count)
+{
+    const QByteArrayView run = QByteArrayView(FInput).sliced(FPos, std::min(count, FInput.size() - FPos));
+    FPos += run.size() - 1;
+    return run;
+}
+
+void TFramer::KeepUnfinishedFrame()
+{
+    if (FState == Hunt) {
+        FInput.clear();
+    } else if (FStart > 0) {
+        FInput = FInput.sliced(FStart);
+        FStart = 0;
+    }
+}
+
+void TFramer::Fail()
+{
+    const bool inLead = Taken() <= FLeadLength;
+    if (FFrameQuiet || (inLead && FLeadBroken)) {
+        FState = Hunt;
+    } else {
+        Reset();
+        FLeadBroken = inLead;
+    }
+    FReadTo = std::max(FReadTo, FPos + 1);
+    FPos = FStart; // reading goes on from the byte after the start byte
 }
 
 void TFramer::DoGoodFrame()
@@ -60,9 +151,12 @@ void TFramer::DoDeviceClassChange()
         onDeviceClassChange(*this);
 }
 
-void TFramer::QueueMessage(const TCommBytes& data, quint8 address)
+void TFramer::QueueMessage(TCommBytes data, quint8 address)
 {
-    FMessages.push_back(std::make_unique<TCommMessage>(data, address));
+    if (!FBatchStamp)
+        FBatchStamp = TCommMessage::Stamp();
+    FMessages.push_back(std::make_unique<TCommMessage>(std::move(data), address, *FBatchStamp));
+    DropOldMessages();
 }
 
 TFramer* TFramerFactory::CreateFramer(QObject* owner, int kind)

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Turns messages into the bytes of one frame and received bytes back into
 // messages, and tells which kind of link head sent them. No format escapes
@@ -16,7 +17,8 @@ class TFramer : public QObject {
 public:
     static constexpr qint32 NoDeviceClass = 254;
 
-    explicit TFramer(QObject* owner = nullptr);
+    // leadLength: bytes before the data, start byte included.
+    TFramer(QObject* owner, int leadLength);
     ~TFramer() override;
 
     // Notifications; each handler gets the framer as sender.
@@ -33,12 +35,16 @@ public:
     std::unique_ptr<TCommMessage> CreateMessage(const TCommBytes& bytes) const;
     // Feeds received bytes in order; may queue messages and notify before it
     // returns. Never throws on bad input.
-    virtual void Receive(const TCommBytes& bytes) = 0;
+    void Receive(const TCommBytes& bytes);
 
     bool HasMessage() const { return !FMessages.empty(); }
     // The oldest waiting message, or null; the caller owns it.
     std::unique_ptr<TCommMessage> NextMessage();
     void ClearMessages() { FMessages.clear(); }
+    // A framer on standby (not its connection's current one) keeps only the
+    // newest StandbyMessages: the frame that restores a class and the next.
+    void SetStandby(bool standby);
+    static constexpr size_t StandbyMessages = 2;
 
     // Notifies only when class or subclass really changes.
     void SetDeviceClass(qint32 deviceClass, qint32 deviceSubclass);
@@ -50,7 +56,19 @@ protected:
     virtual void DoBadFrame();
     virtual void DoDeviceClassChange();
 
-    void QueueMessage(const TCommBytes& data, quint8 address = 0);
+    // The format's parser, one byte at a time; it calls Fail when the byte
+    // breaks the frame, and returns to Hunt after a good frame.
+    virtual void Step(quint8 byte) = 0;
+    // The bytes begin with a whole good frame of this format (start byte,
+    // length, check and end byte as they should be).
+    virtual bool StartsWholeFrame(QByteArrayView bytes) const = 0;
+    // Drops a broken frame and reads its bytes after the start byte again:
+    // the next frame may begin among them. Reported once: a frame that began
+    // in those bytes and breaks too was no frame at all, nor are start bytes
+    // that break in the lead while the bytes of a frame whose lead broke
+    // still pass, until some frame's lead holds again.
+    void Fail();
+    void QueueMessage(TCommBytes data, quint8 address = 0);
 
     // Receive state shared by the three formats; each format numbers its own
     // states from Hunt on.
@@ -58,9 +76,38 @@ protected:
     int FState = Hunt;
     int FSum = 0;
     int FLength = 0;
-    TByteQueue FBody;
+    const int FLeadLength;
+
+    // Bytes of the frame being received so far, its start byte and the byte
+    // in Step included.
+    qsizetype Taken() const { return FPos - FStart + 1; }
+    // The byte in Step and up to count - 1 of the bytes at hand after it, all
+    // read at once.
+    QByteArrayView TakeRun(qsizetype count);
+    // Bytes of that frame from an offset on; valid until the next notification,
+    // whose handler may feed more bytes.
+    QByteArrayView FrameBytes(qsizetype offset, qsizetype count) const
+    {
+        return QByteArrayView(FInput).sliced(FStart + offset, count);
+    }
 
 private:
+    bool HoldsWholeFrame() const;
+    void KeepUnfinishedFrame();
+    void DropOldMessages();
+
+    // What is being read: the bytes of a frame begun in an earlier batch,
+    // then the batch itself, then what handlers feed meanwhile.
+    TCommBytes FInput;
+    qsizetype FPos = 0;        // the byte in Step
+    qsizetype FStart = 0;      // the current frame's start byte
+    qsizetype FReadTo = 0;     // bytes before it have been read already
+    bool FReceiving = false;
+    bool FLeadBroken = false;  // a reported frame broke in its lead
+    bool FFrameQuiet = false;  // the current frame began in re-read bytes
+    bool FStandby = false;
+    // Messages of one received batch share the moment it was decoded.
+    std::optional<TTimeStamp> FBatchStamp;
     qint32 FDeviceClass = NoDeviceClass;
     qint32 FDeviceSubclass = 0;
     std::deque<std::unique_ptr<TCommMessage>> FMessages;

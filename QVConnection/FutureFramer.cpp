@@ -1,7 +1,7 @@
 #include "FutureFramer.h"
 
-void TFutureFramer::Accept(const TCommBytes& body)
+void TFutureFramer::Accept(QByteArrayView body)
 {
-    QueueMessage(body);
+    QueueMessage(body.toByteArray());
     SetDeviceClass(2, 1);
 }

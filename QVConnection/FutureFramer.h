@@ -10,5 +10,5 @@ public:
     explicit TFutureFramer(QObject* owner = nullptr) : TPlainFramer(owner, true) {}
 
 protected:
-    void Accept(const TCommBytes& body) override;
+    void Accept(QByteArrayView body) override;
 };

@@ -2,6 +2,7 @@
 
 #include "ConnectionLog.h"
 #include "SerialPort.h"
+#include "Translation.h"
 
 #include <QSerialPortInfo>
 #include <QSettings>
@@ -24,6 +25,11 @@ bool IsFailure(const QByteArray& line)
 {
     return std::any_of(FailureResults.begin(), FailureResults.end(),
                        [&](const char* result) { return line == QByteArrayView(result); });
+}
+
+QString Answered(const QByteArray& result)
+{
+    return Tr("The modem answered %1.").arg(QString::fromLatin1(result));
 }
 
 const QString ModemsGroup = QStringLiteral("Modems");
@@ -49,7 +55,7 @@ THayesModem::THayesModem(TSerialPort& port, QString name)
     FResponseTimer.SetOnTimer([this] {
         if (FPhase == Phase::Resetting || FPhase == Phase::Dialling) {
             qCWarning(lcConnection) << "modem" << FName << "did not answer in time";
-            Fail();
+            Fail(Tr("The modem did not answer in time."));
         } else {
             HangUpStep();
         }
@@ -77,7 +83,7 @@ void THayesModem::Dial(const QString& number)
     } catch (const ESerialPort& e) {
         qCWarning(lcConnection) << "cannot dial:" << e.Message();
         if (OnFailed)
-            OnFailed();
+            OnFailed(e.Message());
         return;
     }
     Command(QByteArrayLiteral("ATZ\r"), Phase::Resetting, ResetTimeoutMs);
@@ -157,7 +163,7 @@ void THayesModem::Response(const QByteArray& line)
         if (line == "OK")
             Command("ATDT" + DialString(FNumber) + '\r', Phase::Dialling, DialTimeoutMs);
         else if (IsFailure(line))
-            Fail();
+            Fail(Answered(line));
         return;
     case Phase::Dialling:
         if (line.startsWith("CONNECT")) {
@@ -170,7 +176,7 @@ void THayesModem::Response(const QByteArray& line)
                 OnConnected();
         } else if (IsFailure(line)) {
             qCInfo(lcConnection) << "modem" << FName << "could not call:" << line;
-            Fail();
+            Fail(Answered(line));
         }
         return;
     case Phase::Hanging:
@@ -182,11 +188,11 @@ void THayesModem::Response(const QByteArray& line)
     }
 }
 
-void THayesModem::Fail()
+void THayesModem::Fail(const QString& reason)
 {
     HangUp();
     if (OnFailed)
-        OnFailed();
+        OnFailed(reason);
 }
 
 void THayesModem::Drop()

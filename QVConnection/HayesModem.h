@@ -45,7 +45,8 @@ public:
     QByteArray Take(const QByteArray& bytes);
 
     std::function<void()> OnConnected;
-    std::function<void()> OnFailed;
+    // With the reason for the operator.
+    std::function<void(const QString& reason)> OnFailed;
     // The call dropped: NO CARRIER, or the carrier-detect line fell.
     std::function<void()> OnDisconnected;
 
@@ -65,7 +66,7 @@ private:
     void Command(const QByteArray& text, Phase next, int timeoutMs);
     void Response(const QByteArray& line);
     QByteArray Pass(const QByteArray& data);
-    void Fail();
+    void Fail(const QString& reason);
     void Drop();
     void PollCarrier();
     void HangUpStep();

@@ -21,7 +21,7 @@ void TModemTransport::SetModem(const QString& name)
     SetOpen(false);
     FModem = std::make_unique<THayesModem>(Port(), name);
     FModem->OnConnected = [this] { Connected(); };
-    FModem->OnFailed = [this] { Failed(); };
+    FModem->OnFailed = [this](const QString& reason) { Failed(reason); };
     FModem->OnDisconnected = [this] { Disconnected(); };
 }
 
@@ -31,6 +31,7 @@ void TModemTransport::SetOpen(bool open)
         return;
     if (open && FLineState == tsClosed) {
         // Report the attempt before dialling: a failure may come at once.
+        SetCloseReason({});
         FLineState = tsInitializing;
         DoStateChange(ttInitializing);
         FModem->Dial(PhoneNumber);
@@ -81,10 +82,11 @@ void TModemTransport::Connected()
     DoStateChange(ttOpened);
 }
 
-void TModemTransport::Failed()
+void TModemTransport::Failed(const QString& reason)
 {
     if (FLineState != tsInitializing)
         return;
+    SetCloseReason(reason);
     FLineState = tsClosed;
     DoStateChange(ttFailed);
 }
@@ -93,6 +95,7 @@ void TModemTransport::Disconnected()
 {
     if (FLineState == tsClosed)
         return;
+    SetCloseReason(Tr("The modem lost the carrier."));
     FLineState = tsClosed;
     DoStateChange(ttClosed);
 }

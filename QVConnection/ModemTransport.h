@@ -33,7 +33,7 @@ protected:
 
 private:
     void Connected();
-    void Failed();
+    void Failed(const QString& reason);
     void Disconnected();
 
     std::unique_ptr<THayesModem> FModem;

@@ -2,6 +2,8 @@
 
 #include "ConnectionLog.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint8 Start = 0x68;
@@ -12,7 +14,7 @@ enum { Address = 2, Length, Body, Checksum, EndByte };
 } // namespace
 
 TPlainFramer::TPlainFramer(QObject* owner, bool withAddress)
-    : TFramer(owner), FWithAddress(withAddress)
+    : TFramer(owner, withAddress ? 3 : 2), FWithAddress(withAddress)
 {
 }
 
@@ -38,12 +40,6 @@ TCommBytes TPlainFramer::Frame(const TCommMessage& message)
     return frame;
 }
 
-void TPlainFramer::Receive(const TCommBytes& bytes)
-{
-    for (const char byte : bytes)
-        Step(static_cast<quint8>(byte));
-}
-
 void TPlainFramer::Step(quint8 byte)
 {
     switch (FState) {
@@ -59,32 +55,45 @@ void TPlainFramer::Step(quint8 byte)
         return;
     case Length:
         FLength = byte;
-        FBody.PopAll();
         FSum += byte;
         FState = FLength <= 2 ? Checksum : Body;
         return;
     case Body:
-        FBody.Push(byte);
-        FSum += byte;
-        if (FBody.Count() >= FLength - 2)
+        for (const char each : TakeRun(FLength - 2 - (Taken() - 1 - FLeadLength)))
+            FSum += static_cast<quint8>(each);
+        if (Taken() - FLeadLength >= FLength - 2)
             FState = Checksum;
         return;
     case Checksum:
         if (byte == FSum % 128)
             FState = EndByte;
         else
-            Reset();
+            Fail();
         return;
     case EndByte:
         if (byte != End) {
-            Reset();
+            Fail();
             return;
         }
         // Back to hunting before anyone hears of the frame, so that a
         // handler may feed further bytes.
         FState = Hunt;
-        Accept(FBody.PopAll());
+        Accept(FrameBytes(FLeadLength, Taken() - FLeadLength - 2));
         DoGoodFrame();
         return;
     }
+}
+
+bool TPlainFramer::StartsWholeFrame(QByteArrayView bytes) const
+{
+    if (bytes.size() < FLeadLength || static_cast<quint8>(bytes[0]) != Start)
+        return false;
+    const int length = static_cast<quint8>(bytes[FLeadLength - 1]);
+    const qsizetype size = FLeadLength + std::max(length - 2, 0) + 2;
+    if (bytes.size() < size || static_cast<quint8>(bytes[size - 1]) != End)
+        return false;
+    int sum = 0;
+    for (const char byte : bytes.first(size - 2))
+        sum += static_cast<quint8>(byte);
+    return static_cast<quint8>(bytes[size - 2]) == sum % 128;
 }

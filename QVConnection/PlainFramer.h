@@ -10,16 +10,16 @@ public:
     static constexpr int MaxDataLength = 253;
 
     TCommBytes Frame(const TCommMessage& message) override;
-    void Receive(const TCommBytes& bytes) override;
 
 protected:
     TPlainFramer(QObject* owner, bool withAddress);
 
     // A complete good frame: queue its message and set the device class.
-    virtual void Accept(const TCommBytes& body) = 0;
+    virtual void Accept(QByteArrayView body) = 0;
+
+    void Step(quint8 byte) override;
+    bool StartsWholeFrame(QByteArrayView bytes) const override;
 
 private:
-    void Step(quint8 byte);
-
     const bool FWithAddress;
 };

@@ -30,6 +30,7 @@ TTransportState TSerialTransport::GetState() const
 void TSerialTransport::SetOpen(bool open)
 {
     if (open) {
+        SetCloseReason({});
         // Data must flow before anyone hears of the open line.
         Subscribe();
         if (!FPort.IsOpen())
@@ -78,6 +79,8 @@ void TSerialTransport::Subscribe()
         qCWarning(lcConnection) << "line error" << error << "on" << port.DeviceName();
         if (closed && port.IsOpen())
             port.Close();
+        // Whether a pulled adapter or a hang-up, the port cannot tell apart.
+        SetCloseReason(Tr("The device %1 went away or hung up.").arg(port.DeviceName()));
         LineError();
     };
 }

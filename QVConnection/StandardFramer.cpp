@@ -5,12 +5,16 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint8 Start = 0x68;
 constexpr quint8 End = 0x16;
 constexpr int KeyLength = 15;
 constexpr int HeaderLength = 5; // key length, key type, address, class, subclass
+constexpr int LeadLength = 5;   // 0x68 L L 0x68 L before the body
+constexpr int TailLength = 2;   // sum and end byte
 
 enum { Length1 = 2, Length2, Start2, Length3, Body, Checksum, EndByte };
 
@@ -22,7 +26,7 @@ TStandardFramer::TStandardFramer(QObject* owner)
 }
 
 TStandardFramer::TStandardFramer(QObject* owner, TSide side)
-    : TFramer(owner), FSide(side), FCrypter(new TCrypter(this))
+    : TFramer(owner, LeadLength), FSide(side), FCrypter(new TCrypter(this))
 {
 }
 
@@ -62,12 +66,6 @@ TCommBytes TStandardFramer::Frame(const TCommMessage& message)
     return frame;
 }
 
-void TStandardFramer::Receive(const TCommBytes& bytes)
-{
-    for (const char byte : bytes)
-        Step(static_cast<quint8>(byte));
-}
-
 void TStandardFramer::Step(quint8 byte)
 {
     switch (FState) {
@@ -83,58 +81,75 @@ void TStandardFramer::Step(quint8 byte)
         if (byte == FLength)
             FState = Start2;
         else
-            Reset();
+            Fail();
         return;
     case Start2:
         if (byte == Start)
             FState = Length3;
         else
-            Reset();
+            Fail();
         return;
     case Length3:
         if (byte != FLength) {
-            Reset();
+            Fail();
             return;
         }
-        FBody.PopAll();
         FSum = FLength;
         FState = FLength >= 2 ? Body : Checksum;
         return;
     case Body:
-        FBody.Push(byte);
-        FSum = (FSum + byte) % 256;
-        if (FBody.Count() >= FLength - 1)
+        for (const char each : TakeRun(FLength - 1 - (Taken() - 1 - FLeadLength)))
+            FSum += static_cast<quint8>(each);
+        FSum %= 256;
+        if (Taken() - FLeadLength >= FLength - 1)
             FState = Checksum;
         return;
     case Checksum:
         if (byte == FSum)
             FState = EndByte;
         else
-            Reset();
+            Fail();
         return;
     case EndByte:
         if (byte == End)
-            Decode(FBody.PopAll());
+            Decode(FrameBytes(LeadLength, Taken() - LeadLength - TailLength));
         else
-            Reset();
+            Fail();
         return;
     }
 }
 
-void TStandardFramer::Decode(const TCommBytes& body)
+bool TStandardFramer::StartsWholeFrame(QByteArrayView bytes) const
+{
+    const auto at = [&](qsizetype i) { return static_cast<quint8>(bytes[i]); };
+    if (bytes.size() < LeadLength || at(0) != Start || at(3) != Start)
+        return false;
+    const int length = at(1);
+    if (at(2) != length || at(4) != length)
+        return false;
+    const qsizetype size = LeadLength + std::max(length - 1, 0) + TailLength;
+    if (bytes.size() < size || at(size - 1) != End)
+        return false;
+    int sum = length;
+    for (const char byte : bytes.sliced(LeadLength, size - LeadLength - TailLength))
+        sum += static_cast<quint8>(byte);
+    return at(size - 2) == sum % 256;
+}
+
+void TStandardFramer::Decode(QByteArrayView body)
 {
     const auto at = [&](int i) { return static_cast<quint8>(body[i]); };
     const int keyLength = body.isEmpty() ? 0 : at(0) & 0x0F;
     if (body.size() < HeaderLength + keyLength || (at(0) & 0xF0) != 0xA0 || (at(1) & 0xF0) != FSide.receivedMark) {
-        Reset();
+        Fail();
         return;
     }
     FCrypter->Action = crDecrypt;
     FCrypter->KeyType = at(1) & 0x0F;
-    FCrypter->KeyStr = body.mid(HeaderLength, keyLength);
-    FCrypter->DataStr = body.mid(HeaderLength + keyLength);
+    FCrypter->KeyStr = body.sliced(HeaderLength, keyLength).toByteArray();
+    FCrypter->DataStr = body.sliced(HeaderLength + keyLength).toByteArray();
     if (!FCrypter->Execute()) {
-        Reset();
+        Fail();
         return;
     }
     // Back to hunting before anyone hears of the frame.

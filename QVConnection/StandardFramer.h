@@ -18,7 +18,6 @@ public:
     quint8 keyType = 1;
 
     TCommBytes Frame(const TCommMessage& message) override;
-    void Receive(const TCommBytes& bytes) override;
 
 protected:
     // Direction marks and the class written into built frames.
@@ -30,9 +29,11 @@ protected:
     };
     TStandardFramer(QObject* owner, TSide side);
 
+    void Step(quint8 byte) override;
+    bool StartsWholeFrame(QByteArrayView bytes) const override;
+
 private:
-    void Step(quint8 byte);
-    void Decode(const TCommBytes& body);
+    void Decode(QByteArrayView body);
 
     const TSide FSide;
     TCrypter* FCrypter;

@@ -30,9 +30,13 @@ public:
     virtual void SendBytes(const TCommBytes& bytes) = 0;
     virtual QString GetDisplayName() const = 0;
 
+    // Why the line last closed or failed to open by itself, for the
+    // operator; empty when it was closed on purpose or nobody knows.
+    const QString& CloseReason() const { return FCloseReason; }
+
     // All bytes received so far, oldest first; empties the queue.
     TCommBytes ReadData() { return FReceived.PopAll(); }
-    void ClearReceived() { FReceived.PopAll(); }
+    void ClearReceived() { FReceived.Clear(); }
 
 protected:
     virtual void DoData();
@@ -40,10 +44,13 @@ protected:
     virtual void DoStateChange(TTransportTransition change);
 
     void AddReceived(const TCommBytes& bytes) { FReceived.PushBytes(bytes); }
+    // Set before the ttClosed or ttFailed it explains; cleared on opening.
+    void SetCloseReason(QString reason) { FCloseReason = std::move(reason); }
     // For the destructors of concrete transports: closes the line without
     // telling anybody, as nobody may hear from an object being destroyed.
     void Shutdown();
 
 private:
     TByteQueue FReceived;
+    QString FCloseReason;
 };

@@ -1,11 +1,13 @@
 // Decode throughput of the three link-head framers (the standard one
-// including deciphering), each printed beside the 960 bytes/s that a
-// 9600-baud line delivers.
+// including deciphering), each printed beside a plain copy of the same
+// stream and the 960 bytes/s that a 9600-baud line delivers.
 #include "BasicFramer.h"
 #include "FutureFramer.h"
 #include "StandardFramer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 namespace {
 
@@ -36,6 +38,31 @@ void Decode(benchmark::State& state, TFramer& sender, TFramer& framer)
     state.counters["line_bytes_per_second"] = LineBytesPerSecond;
 }
 
+// What moving the same bytes costs at all: the yardstick for the framers.
+void Copy(benchmark::State& state, TFramer& sender)
+{
+    const TCommBytes stream = Stream(sender);
+    TCommBytes copy(stream.size(), Qt::Uninitialized);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), stream.constData(), static_cast<size_t>(stream.size()));
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * stream.size());
+}
+
+void StandardCopy(benchmark::State& state)
+{
+    TStandardHeadFramer head(3, 2);
+    Copy(state, head);
+}
+
+void PlainCopy(benchmark::State& state)
+{
+    TBasicFramer sender;
+    Copy(state, sender);
+}
+
 void StandardDecode(benchmark::State& state)
 {
     TStandardHeadFramer head(3, 2);
@@ -59,7 +86,9 @@ void FutureDecode(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(StandardCopy);
 BENCHMARK(StandardDecode);
+BENCHMARK(PlainCopy);
 BENCHMARK(BasicDecode);
 BENCHMARK(FutureDecode);
 

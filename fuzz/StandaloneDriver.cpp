@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
@@ -46,6 +47,7 @@ QByteArray Mutate(QByteArray input, QRandomGenerator& random)
 
 int main(int argc, char** argv)
 {
+    LLVMFuzzerInitialize(&argc, &argv);
     const long rounds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10000;
     QList<QByteArray> seeds{QByteArray()};
     if (argc > 2) {

@@ -121,6 +121,32 @@ private Q_SLOTS:
 
     // For every key length and data length, deciphering restores the data and
     // the permutation order is an ordering of 0..N-1.
+    // The order is the table walked from the first key byte, taking the
+    // entries below the length; enciphering takes the bytes in that order.
+    void order_isTheTableWalkedFromTheFirstKeyByte()
+    {
+        const TCipherTable& table = TCipherTable::Current();
+        const TCrypter crypter;
+        for (int length = 1; length <= 255; ++length) {
+            for (int first = 0; first < 256; ++first) {
+                QList<int> walk;
+                for (int position = first; walk.size() < length; position = (position + 1) % 256) {
+                    if (table[position] < length)
+                        walk.append(table[position]);
+                }
+                if (crypter.PermutationOrder(quint8(first), length) != walk)
+                    QFAIL(qPrintable(QStringLiteral("length %1, first key byte %2").arg(length).arg(first)));
+            }
+            const QByteArray key = Bytes(3, quint8(length * 37));
+            const QByteArray data = Bytes(length, 5);
+            const QList<int> order = crypter.PermutationOrder(quint8(key[0]), length);
+            QByteArray expected(length, Qt::Uninitialized);
+            for (int j = 0; j < length; ++j)
+                expected[j] = static_cast<char>(data[order[j]] ^ key[j % 3]);
+            QCOMPARE(Run(crEncrypt, 1, key, data).data, expected);
+        }
+    }
+
     void property_decipherRestoresData()
     {
         auto* random = QRandomGenerator::global();

@@ -308,6 +308,27 @@ private Q_SLOTS:
         QCOMPARE(recorder->messages, QList<TCommBytes>({good.sliced(polling ? 3 : 2, 2), next.sliced(polling ? 3 : 2, 2)}));
     }
 
+    // A head of a class nobody knows keeps the connection searching; what it
+    // said then must not reach the device as new once its class is known.
+    void searching_keepsOnlyTheMessagesOfTheFind()
+    {
+        connection->SetActive(true);
+        for (char data = 0x41; data <= 0x4A; ++data)
+            transport->Deliver(BasicFrame(TCommBytes(1, data)));
+        QCOMPARE(recorder->log, QStringList(QStringLiteral("searching")));
+        transport->Deliver(BasicFrame(Hex("07 50")));
+        QCOMPARE(recorder->log.last(), QStringLiteral("found 1/1"));
+        QCOMPARE(recorder->messages, QList<TCommBytes>({Hex("4A"), Hex("07 50")}));
+
+        // The adopted framer keeps everything until the device takes it.
+        recorder->messages.clear();
+        TCommBytes burst;
+        for (int i = 0; i < 5; ++i)
+            burst += BasicFrame(Hex("07 51"));
+        transport->Deliver(burst);
+        QCOMPARE(recorder->messages.size(), 5);
+    }
+
     void deactivation_whilePollingOrListening_closesWithoutLoss_data()
     {
         QTest::addColumn<bool>("polling");

@@ -102,8 +102,10 @@ private Q_SLOTS:
         row("basic broken then good sets class again", fkBasic,
             s("68 04 07 50 43 FF 68 04 07 50 44 FF 68 04 07 50 43 FF"), {s("07 50@0"), s("07 50@0")}, 1, 1,
             "CGCBCG");
-        row("basic hunts again after the breaking byte", fkBasic, s("68 03 04 6F 68 68 03 04 6F FF"), {s("04@0")},
-            254, 0, "BG");
+        row("basic frame that lost its end byte: the breaking start byte begins the next", fkBasic,
+            s("68 03 04 6F 68 03 04 6F FF"), {s("04@0")}, 254, 0, "BG");
+        row("basic start byte inside a broken frame begins no reported frame", fkBasic,
+            s("68 05 01 68 07 00 FF"), {}, 254, 0, "B");
         row("garbage before a start byte is silent", fkBasic, s("00 01 FF 16 7F"), {}, 254, 0, "");
 
         row("future probe reply", fkFuture, s("68 00 03 04 6F FF"), {s("04@0")}, 2, 1, "CG");
@@ -160,6 +162,75 @@ private Q_SLOTS:
             QCOMPARE(Drain(*framer), messages);
             QCOMPARE(framer->DeviceClass(), deviceClass);
             QCOMPARE(framer->DeviceSubclass(), deviceSubclass);
+        }
+    }
+
+    // One spoiled byte costs one frame: the frames after it are all decoded,
+    // and the broken one is reported once.
+    void resync_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("offset"); // of the spoiled byte in the first frame
+        QTest::addColumn<int>("value");  // -1: the byte is lost
+
+        struct TFormat {
+            const char* name;
+            int kind;
+            int length;   // offset of the (first) length byte
+            int checksum; // from the frame's end
+        };
+        for (const TFormat& format : {TFormat{"standard", fkStandard, 1, 2}, TFormat{"basic", fkBasic, 1, 2},
+                                      TFormat{"future", fkFuture, 2, 2}}) {
+            const auto row = [&](const char* spoil, int offset, int value) {
+                QTest::addRow("%s %s", format.name, spoil) << format.kind << offset << value;
+            };
+            row("length shorter", format.length, 3);
+            row("length longer", format.length, 20);
+            row("length longer than what follows", format.length, 0xF0);
+            row("length zero", format.length, 0);
+            if (format.kind == fkStandard)
+                row("third length copy", 4, 9);
+            row("checksum", -format.checksum, 0x55);
+            row("end byte", -1, 0x00);
+            row("end byte is a start byte", -1, 0x68);
+            row("end byte lost", -1, -1);
+        }
+    }
+
+    void resync()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, offset);
+        QFETCH(int, value);
+
+        const std::unique_ptr<TFramer> sender = kind == fkStandard ? std::make_unique<TStandardHeadFramer>(1, 2) : MakeFramer(kind);
+        const auto dataOf = [](int i) { return Hex("81") + char(i) + char(i + 1); };
+        const auto frameOf = [&](int i) { return sender->Frame(TCommMessage(dataOf(i))); };
+        TCommBytes broken = frameOf(0);
+        const int at = offset < 0 ? broken.size() + offset : offset;
+        if (value < 0)
+            broken.remove(at, 1);
+        else
+            broken[at] = static_cast<char>(value);
+        TCommBytes stream = broken;
+        QStringList expected;
+        for (int i = 1; i <= 8; ++i) {
+            stream += frameOf(i);
+            expected << HexOf(dataOf(i)) + QStringLiteral("@0");
+        }
+
+        for (const bool split : {false, true}) {
+            const auto framer = MakeFramer(kind);
+            TRecording recording(*framer);
+            if (split) {
+                for (const char byte : std::as_const(stream))
+                    framer->Receive(TCommBytes(1, byte));
+            } else {
+                framer->Receive(stream);
+            }
+            QCOMPARE(Drain(*framer), expected);
+            QCOMPARE(recording.events.count(QLatin1Char('B')), 1);
+            QCOMPARE(recording.events.count(QLatin1Char('G')), 8);
         }
     }
 

@@ -1,3 +1,4 @@
+#include "ConnectionRecorder.h"
 #include "ModemTransport.h"
 #include "PseudoTerminal.h"
 #include "VirtualClock.h"
@@ -108,6 +109,7 @@ private Q_SLOTS:
         transport->SetOpen(true);
         QTRY_COMPARE(log->changes, QList<int>({ttInitializing, ttFailed}));
         QCOMPARE(transport->GetState(), tsClosed);
+        QCOMPARE(transport->CloseReason(), QStringLiteral("The modem answered %1.").arg(QString::fromLatin1(result)));
         ExpectHangUp();
     }
 
@@ -119,6 +121,7 @@ private Q_SLOTS:
         modem->line.Write(QByteArrayLiteral("RIER\r\n"));
         QTRY_COMPARE(log->changes, QList<int>({ttInitializing, ttOpened, ttClosed}));
         QCOMPARE(transport->GetState(), tsClosed);
+        QCOMPARE(transport->CloseReason(), QStringLiteral("The modem lost the carrier."));
         ExpectHangUp();
     }
 
@@ -142,6 +145,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not answer in time")));
         clock.Advance(THayesModem::ResetTimeoutMs); // no answer: the attempt fails
         QCOMPARE(log->changes, QList<int>({ttInitializing, ttFailed}));
+        QCOMPARE(transport->CloseReason(), QStringLiteral("The modem did not answer in time."));
     }
 
     void closedLine_ignoresCloseAndRemoteHangUp()
@@ -160,6 +164,7 @@ private Q_SLOTS:
         modem->line.CloseMaster();
         QTRY_COMPARE(log->changes, QList<int>({ttInitializing, ttOpened, ttClosed}));
         QCOMPARE(transport->GetState(), tsClosed);
+        QCOMPARE(transport->CloseReason(), QStringLiteral("The device %1 went away or hung up.").arg(modem->Device()));
     }
 
     void unopenableModem_failsAtOnce()
@@ -169,6 +174,43 @@ private Q_SLOTS:
         transport->SetOpen(true);
         QCOMPARE(log->changes, QList<int>({ttInitializing, ttFailed}));
         QCOMPARE(transport->GetState(), tsClosed);
+        QVERIFY2(transport->CloseReason().startsWith(QStringLiteral("Cannot open /dev/no-such-modem: ")),
+                 qPrintable(transport->CloseReason()));
+    }
+
+    // The connection tells its listeners at once why no call came about,
+    // and stays inactive, so that the link can go.
+    void connection_isToldAtOnceWhyTheCallFailed_data()
+    {
+        QTest::addColumn<QString>("device"); // empty: the scripted modem
+        QTest::addColumn<QByteArray>("dialResult");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("busy") << QString() << QByteArray("BUSY") << QStringLiteral("The modem answered BUSY.");
+        QTest::newRow("no dial tone") << QString() << QByteArray("NO DIALTONE")
+                                      << QStringLiteral("The modem answered NO DIALTONE.");
+        QTest::newRow("modem cannot be opened") << QStringLiteral("/dev/no-such-modem") << QByteArray()
+                                                << QStringLiteral("Cannot open /dev/no-such-modem: ");
+    }
+
+    void connection_isToldAtOnceWhyTheCallFailed()
+    {
+        QFETCH(QString, device);
+        QFETCH(QByteArray, dialResult);
+        QFETCH(QString, reason);
+        modem->script["ATDT"] = "\r\n" + dialResult + "\r\n";
+        auto line = std::make_unique<TModemTransport>();
+        line->SetModem(device.isEmpty() ? modem->Device() : device);
+        TGivenTransport chooser(std::move(line));
+        TConnection connection(chooser);
+        const auto recorder = TConnectionRecorder::AttachTo(connection);
+        QString told;
+        recorder->onConnectionEvent = [&](const TConnectionEvent& event) { told = event.Reason; };
+        if (!device.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot dial")));
+        connection.SetActive(true);
+        QTRY_COMPARE(recorder->log, QStringList(QStringLiteral("closed")));
+        QVERIFY2(told.startsWith(reason), qPrintable(told));
+        QVERIFY(!connection.GetActive());
     }
 
     void withoutModem_nothingHappens()

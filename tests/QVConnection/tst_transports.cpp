@@ -113,6 +113,7 @@ private Q_SLOTS:
         QTRY_COMPARE(log.errors, 1);
         QCOMPARE(log.changes, QList<int>({ttOpened, ttClosed}));
         QCOMPARE(transport.GetState(), tsClosed);
+        QCOMPARE(transport.CloseReason(), QStringLiteral("The device %1 went away or hung up.").arg(line->SlavePath()));
         for (int round = 0; round < 50; ++round)
             QCoreApplication::processEvents();
         QCOMPARE(log.errors, 1);
