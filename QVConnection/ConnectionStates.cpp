@@ -134,7 +134,7 @@ void TSearchingConnectionState::SetActive(bool active)
 TListeningConnectionState::TListeningConnectionState(TConnection& connection)
     : TActiveConnectionState(connection)
 {
-    Bind(FSilenceTimer, SilenceMs, &TListeningConnectionState::BadFrame);
+    Bind(FSilenceTimer, SilenceMs, &TListeningConnectionState::Missed);
 }
 
 void TListeningConnectionState::FrameReceived(TFramer&)
@@ -147,6 +147,17 @@ void TListeningConnectionState::FrameReceived(TFramer&)
 }
 
 void TListeningConnectionState::BadFrame()
+{
+    // Timed from the last good frame, one broken frame between two statuses a
+    // second apart would add a silent period as well, and the class it
+    // withdrew, restored by the next good frame, the miss that loses the head.
+    FSilenceTimer.SetEnabled(false);
+    Missed();
+    if (IsCurrent(this))
+        FSilenceTimer.SetEnabled(true);
+}
+
+void TListeningConnectionState::Missed()
 {
     // The timer keeps running between misses: four silent periods lose the head.
     if (++FMissed == MaxMissed + 1)

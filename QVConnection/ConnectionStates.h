@@ -111,6 +111,8 @@ public:
 
     explicit TListeningConnectionState(TConnection& connection);
     void FrameReceived(TFramer& framer) override;
+    // A broken frame (or a class change) is a miss, but the head is not
+    // silent: the silence is timed anew from it.
     void BadFrame() override;
     void DeviceClassChanged(TFramer&) override { BadFrame(); }
     void SetActive(bool active) override;
@@ -118,6 +120,9 @@ public:
     void Retire() override { FSilenceTimer.SetEnabled(false); }
 
 private:
+    // The silence timer: a period without any frame is a miss.
+    void Missed();
+
     int FMissed = 0;
     TTimer FSilenceTimer;
 };

@@ -281,6 +281,28 @@ private Q_SLOTS:
         QCOMPARE(recorder->log.last(), QStringLiteral("found 1/2"));
     }
 
+    void listening_aBrokenStatusAmongGoodOnes_keepsTheHead_data()
+    {
+        QTest::addColumn<int>("everyKth");
+        for (const int k : {2, 3, 10})
+            QTest::addRow("every %d. status broken", k) << k;
+    }
+
+    void listening_aBrokenStatusAmongGoodOnes_keepsTheHead()
+    {
+        QFETCH(int, everyKth);
+        TCommBytes broken = Status622();
+        broken[broken.size() - 2] = static_cast<char>(broken[broken.size() - 2] ^ 1); // checksum
+        connection->SetActive(true);
+        transport->Deliver(Status622());
+        QCOMPARE(recorder->log.last(), QStringLiteral("found 1/2"));
+        for (int second = 1; second <= 60; ++second) {
+            clock.Advance(1000);
+            transport->Deliver(second % everyKth == 0 ? broken : Status622());
+        }
+        QCOMPARE(recorder->log.size(), 2); // searching, found: never lost
+    }
+
     void twoBrokenFrames_thenGood_loseAndFindAgain_messagesKept_data()
     {
         QTest::addColumn<bool>("polling");
