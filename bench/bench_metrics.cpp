@@ -1,7 +1,6 @@
 // The headless monitor's idle cost with twenty links (demonstration heads)
 // over one minute, scraped every second and not scraped at all: the CPU
 // time the process takes, as a share of one core. Limit: 1 % of a core.
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -96,12 +95,3 @@ void IdleMinute(benchmark::State& state)
 BENCHMARK(IdleMinute)->Arg(0)->Arg(1)->ArgName("scraped")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
