@@ -34,6 +34,23 @@ public:
     virtual void Close() = 0;
 };
 
+// A view nobody watches: it shows nothing and agrees to every question.
+// Views without windows override what they keep or print.
+class TUnattendedDownloadView : public IDownloadView {
+public:
+    void SetLamp(TLedBtnColor) override {}
+    void SetAction(const QString&) override {}
+    void SetVersions(const QString&, const QString&) override {}
+    void SetProgress(int, int) override {}
+    void SetRestTime(const QString&, bool) override {}
+    void SetStatus(const QString&) override {}
+    bool Confirm(const QString&) override { return true; }
+    void ShowError(const QString&) override {}
+    void ShowInformation(const QString&) override {}
+    void Trace(const QString&) override {}
+    void Close() override {}
+};
+
 // Sends a download file to the agent over the agent link: it checks the
 // file, asks the operator, announces the download (FC), sends the start
 // command with the address range, one data block per agent acknowledgement,

@@ -37,7 +37,7 @@ constexpr int AckFrameBytes = 29; // 7E 01 + 20 + 7
 
 // The dialog, reduced to what the measurement needs: the moments the data
 // phase begins and ends.
-class TTimingView : public IDownloadView {
+class TTimingView : public TUnattendedDownloadView {
 public:
     explicit TTimingView(QEventLoop& loop) : FLoop(loop) { FClock.start(); }
 
@@ -46,14 +46,7 @@ public:
         if (color == LedGreen)
             DataEnd = FClock.nsecsElapsed();
     }
-    void SetAction(const QString&) override {}
-    void SetVersions(const QString&, const QString&) override {}
-    void SetProgress(int, int) override {}
-    void SetRestTime(const QString&, bool) override {}
-    void SetStatus(const QString&) override {}
-    bool Confirm(const QString&) override { return true; }
     void ShowError(const QString& text) override { Error = text; }
-    void ShowInformation(const QString&) override {}
     void Trace(const QString& hexText) override
     {
         if (DataStart < 0 && hexText.startsWith(QLatin1String("DD")))

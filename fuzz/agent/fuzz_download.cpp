@@ -38,21 +38,6 @@ void Check(bool condition)
         std::abort();
 }
 
-class TQuietView : public IDownloadView {
-public:
-    void SetLamp(TLedBtnColor) override {}
-    void SetAction(const QString&) override {}
-    void SetVersions(const QString&, const QString&) override {}
-    void SetProgress(int, int) override {}
-    void SetRestTime(const QString&, bool) override {}
-    void SetStatus(const QString&) override {}
-    bool Confirm(const QString&) override { return true; }
-    void ShowError(const QString&) override {}
-    void ShowInformation(const QString&) override {}
-    void Trace(const QString&) override {}
-    void Close() override {}
-};
-
 // What stays from one input to the next: the clock, the download file, the
 // link and its far end, which only listens. Sockets want an application.
 struct TWorld {
@@ -121,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (world.Agent.hasPendingDatagrams())
         world.Agent.receiveDatagram();
     TDModule& link = world.Link;
-    TQuietView view;
+    TUnattendedDownloadView view;
     TSent sent;
     int acknowledgements = 0; // 7E 01: the one that lets data flow over UDP
     {

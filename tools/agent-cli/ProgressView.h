@@ -8,7 +8,7 @@
 // The download shown on standard error: a bar with the percentage and the
 // remaining time on a terminal, otherwise one line per tenth of the way.
 // Nothing is asked; errors and the closing report are kept for the caller.
-class TProgressView : public IDownloadView {
+class TProgressView : public TUnattendedDownloadView {
 public:
     TProgressView(FILE* stream, bool terminal);
 
@@ -19,12 +19,9 @@ public:
     bool FileChecked = false; // the file passed its check: what follows is the agent's
     std::function<void()> OnClose;
 
-    void SetLamp(TLedBtnColor) override {}
-    void SetAction(const QString&) override {}
     void SetVersions(const QString& software, const QString& hardware) override;
     void SetProgress(int position, int maximum) override;
     void SetRestTime(const QString& text, bool visible) override;
-    void SetStatus(const QString&) override {}
     bool Confirm(const QString&) override
     {
         FileChecked = true;
@@ -32,7 +29,6 @@ public:
     }
     void ShowError(const QString& text) override { Error = text; }
     void ShowInformation(const QString& text) override { Information = text; }
-    void Trace(const QString&) override {}
     void Close() override;
 
 private:
