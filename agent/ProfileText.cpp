@@ -61,38 +61,41 @@ bool SameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QStringConverter::Encoding DetectEncoding(const QByteArray& bytes, bool& byteOrderMark)
+const QByteArray ByteOrderMark = "\xEF\xBB\xBF";
+
+// Plain ASCII reads the same either way; only valid UTF-8 with more than
+// ASCII in it was written as UTF-8.
+QStringConverter::Encoding GuessEncoding(const QByteArray& bytes)
 {
-    byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
-    if (byteOrderMark)
-        return QStringConverter::Utf8;
-    // Plain ASCII reads the same either way; only valid UTF-8 with more than
-    // ASCII in it was written as UTF-8.
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }))
+        return QStringConverter::Latin1;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8.decode(bytes);
-    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
-    return beyondAscii && !utf8.hasError() ? QStringConverter::Utf8 : QStringConverter::Latin1;
+    return utf8.hasError() ? QStringConverter::Latin1 : QStringConverter::Utf8;
 }
 
 } // namespace
 
 TProfileText::TProfileText(const QByteArray& bytes)
 {
-    FEncoding = DetectEncoding(bytes, FByteOrderMark);
-    QStringDecoder decoder(FEncoding);
-    QString text = decoder.decode(bytes);
-    const qsizetype firstBreak = text.indexOf(QLatin1Char('\n'));
-    FCrLf = firstBreak < 0 || (firstBreak > 0 && text[firstBreak - 1] == QLatin1Char('\r'));
-    if (text.endsWith(QLatin1Char('\n')))
+    FByteOrderMark = bytes.startsWith(ByteOrderMark);
+    QByteArray text = FByteOrderMark ? bytes.mid(ByteOrderMark.size()) : bytes;
+    FEncoding = FByteOrderMark ? QStringConverter::Utf8 : GuessEncoding(text);
+    const qsizetype firstBreak = text.indexOf('\n');
+    FCrLf = firstBreak < 0 || (firstBreak > 0 && text[firstBreak - 1] == '\r');
+    if (text.endsWith('\n'))
         text.chop(1);
     if (text.isEmpty())
         return;
-    FLines = text.split(QLatin1Char('\n'));
-    // Every CR before a line's LF goes, not only one: a kept CR would become
-    // part of a CRLF when the file is written back with LF line ends.
-    for (QString& line : FLines) {
-        while (line.endsWith(QLatin1Char('\r')))
+    for (QByteArray line : text.split('\n')) {
+        // Every CR before a line's LF goes, not only one: a kept CR would
+        // become part of a CRLF when the file is written back with LF line ends.
+        while (line.endsWith('\r'))
             line.chop(1);
+        const auto encoding = GuessEncoding(line);
+        // A mark inside the file is text like any other.
+        QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
+        FLines.append({decoder.decode(line), encoding});
     }
 }
 
@@ -112,7 +115,7 @@ int TProfileText::SectionLine(const QString& section) const
 {
     const QString wanted = TrimBlanks(section);
     for (int line = 0; line < FLines.size(); ++line) {
-        const TLine parsed = Classify(FLines[line]);
+        const TLine parsed = Classify(FLines[line].Text);
         if (parsed.Kind == TLine::lkSection && SameName(parsed.Name, wanted))
             return line;
     }
@@ -122,7 +125,7 @@ int TProfileText::SectionLine(const QString& section) const
 int TProfileText::SectionEnd(int headerLine) const
 {
     int line = headerLine + 1;
-    while (line < FLines.size() && Classify(FLines[line]).Kind != TLine::lkSection)
+    while (line < FLines.size() && Classify(FLines[line].Text).Kind != TLine::lkSection)
         ++line;
     return line;
 }
@@ -132,7 +135,7 @@ int TProfileText::KeyLine(int headerLine, const QString& key) const
     const QString wanted = TrimBlanks(key);
     const int end = SectionEnd(headerLine);
     for (int line = headerLine + 1; line < end; ++line) {
-        const TLine parsed = Classify(FLines[line]);
+        const TLine parsed = Classify(FLines[line].Text);
         if (parsed.Kind == TLine::lkKey && SameName(parsed.Name, wanted))
             return line;
     }
@@ -145,7 +148,7 @@ std::optional<QString> TProfileText::Value(const QString& section, const QString
     const int line = header < 0 ? -1 : KeyLine(header, key);
     if (line < 0)
         return std::nullopt;
-    return Classify(FLines[line]).Value;
+    return Classify(FLines[line].Text).Value;
 }
 
 void TProfileText::SetValue(const QString& section, const QString& key, const QString& value)
@@ -156,29 +159,34 @@ void TProfileText::SetValue(const QString& section, const QString& key, const QS
     const int header = SectionLine(section);
     if (header < 0) {
         // A blank line between sections, as people write them.
-        if (!FLines.isEmpty() && !TrimBlanks(FLines.last()).isEmpty())
-            FLines << QString();
-        FLines << QLatin1Char('[') + TrimBlanks(section) + QLatin1Char(']') << entry;
+        if (!FLines.isEmpty() && !TrimBlanks(FLines.last().Text).isEmpty())
+            FLines.append({QString(), FEncoding});
+        FLines.append({QLatin1Char('[') + TrimBlanks(section) + QLatin1Char(']'), FEncoding});
+        FLines.append({entry, FEncoding});
         return;
     }
     const int line = KeyLine(header, key);
     if (line >= 0) {
-        FLines[line] = entry;
+        FLines[line] = {entry, FEncoding};
         return;
     }
     // After the section's last entry, before the blank lines that part it
     // from the next one.
     int last = SectionEnd(header) - 1;
-    while (last > header && TrimBlanks(FLines[last]).isEmpty())
+    while (last > header && TrimBlanks(FLines[last].Text).isEmpty())
         --last;
-    FLines.insert(last + 1, entry);
+    FLines.insert(last + 1, {entry, FEncoding});
 }
 
 QByteArray TProfileText::Bytes() const
 {
     if (FLines.isEmpty())
         return {};
-    const QString lineEnd = FCrLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QStringEncoder encoder(FEncoding, FByteOrderMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-    return encoder.encode(FLines.join(lineEnd) + lineEnd);
+    const QByteArray lineEnd = FCrLf ? "\r\n" : "\n";
+    QByteArray bytes = FByteOrderMark ? ByteOrderMark : QByteArray();
+    for (const TFileLine& line : FLines) {
+        bytes += QByteArray(QStringEncoder(line.Encoding).encode(line.Text));
+        bytes += lineEnd;
+    }
+    return bytes;
 }

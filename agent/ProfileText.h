@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringConverter>
-#include <QStringList>
 
 #include <optional>
 
@@ -13,6 +13,10 @@
 // reader takes it: no quoting, no escapes. Lines that are neither stay as they
 // are, and so do the file's line ending (LF or CRLF) and encoding (Latin-1,
 // the Windows code page, or UTF-8). New files get CRLF and Latin-1.
+//
+// Each line's encoding is guessed on its own, so that a file edited on both
+// systems reads right, and so that writing one entry never changes how the
+// others read.
 class TProfileText {
 public:
     TProfileText() = default;
@@ -37,8 +41,13 @@ private:
     int SectionEnd(int headerLine) const;
     int KeyLine(int headerLine, const QString& key) const;
 
-    QStringList FLines;
+    struct TFileLine {
+        QString Text;
+        QStringConverter::Encoding Encoding;
+    };
+    QList<TFileLine> FLines;
     bool FCrLf = true;
+    // What the file as a whole was written in, for the lines this class adds.
     QStringConverter::Encoding FEncoding = QStringConverter::Latin1;
     bool FByteOrderMark = false;
 };

@@ -58,6 +58,7 @@ private Q_SLOTS:
         row("section name with blanks", "[ Traps ]\nSendTraps=1\n", "Traps", "SendTraps", QStringLiteral("1"));
         row("UTF-8 file", "[SNMP]\nLocation=Z\xC3\xBCrich\n", "SNMP", "Location", QStringLiteral("Zürich"));
         row("Latin-1 file", "[SNMP]\nLocation=Z\xFCrich\n", "SNMP", "Location", QStringLiteral("Zürich"));
+        row("a file edited on both systems", "[A]\nk=Z\xFCrich\nj=Z\xC3\xBCrich\n", "A", "j", QStringLiteral("Zürich"));
         row("UTF-8 with byte order mark", "\xEF\xBB\xBF[A]\nk=\xC3\xA9\n", "A", "k", QStringLiteral("é"));
         row("empty file", "", "A", "k", std::nullopt);
         row("CRs before a line end", "[A]\nk=v\r\r\n\nj=w\n", "A", "k", QStringLiteral("v"));
@@ -109,6 +110,32 @@ private Q_SLOTS:
         TProfileText text(before);
         text.SetValue(section, key, value);
         QCOMPARE(text.Bytes(), after);
+    }
+
+    // Writing one entry must not change how another reads, neither in memory
+    // nor from the bytes written.
+    void setValue_leavesTheOtherEntriesAsTheyRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("neighbour");
+        QTest::newRow("the written line held the only byte that is not UTF-8")
+            << QByteArray("[Traps]\r\nTrapAddr1=\xCE\xBA\r\nSendTraps=\x9F\r\n") << QStringLiteral("κ");
+        QTest::newRow("Latin-1 line in a file with a byte order mark")
+            << QByteArray("\xEF\xBB\xBF[Traps]\nTrapAddr1=Z\xFCrich\nSendTraps=0\n") << QStringLiteral("Zürich");
+        QTest::newRow("byte order mark inside a line")
+            << QByteArray("[Traps]\nTrapAddr1=\xEF\xBB\xBFx\nSendTraps=0\n") << QStringLiteral("\uFEFFx");
+    }
+    void setValue_leavesTheOtherEntriesAsTheyRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, neighbour);
+        const QString section = QStringLiteral("Traps");
+        const QString key = QStringLiteral("TrapAddr1");
+        TProfileText text(file);
+        QCOMPARE(text.Value(section, key), neighbour);
+        text.SetValue(section, QStringLiteral("SendTraps"), QStringLiteral("1"));
+        QCOMPARE(text.Value(section, key), neighbour);
+        QCOMPARE(TProfileText(text.Bytes()).Value(section, key), neighbour);
     }
 
     void unknownLinesSurviveAWrite()
