@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-TFramer::TFramer(QObject* owner, int leadLength)
-    : QObject(owner), FLeadLength(leadLength)
+TFramer::TFramer(QObject* owner, int leadLength, quint8 endByte)
+    : QObject(owner), FLeadLength(leadLength), FEndByte(static_cast<char>(endByte))
 {
 }
 
@@ -72,6 +72,7 @@ void TFramer::Receive(const TCommBytes& bytes)
     if (FState == Hunt)
         FInput.clear();
     FReadTo = FInput.size();
+    const qsizetype batchStart = FReadTo;
     FInput.append(bytes);
     for (FPos = FReadTo;; ++FPos) {
         for (; FPos < FInput.size(); ++FPos) {
@@ -86,7 +87,9 @@ void TFramer::Receive(const TCommBytes& bytes)
         // A frame whose length byte was spoiled reads on into the frames
         // after it and would hold them until it breaks, maybe seconds later;
         // a whole good frame among its bytes shows at once that it is broken.
-        if (FState == Hunt || !HoldsWholeFrame())
+        // Earlier batches held none, so only an end byte of this batch can
+        // have completed one.
+        if (FState == Hunt || !QByteArrayView(FInput).sliced(batchStart).contains(FEndByte) || !HoldsWholeFrame())
             break;
         FPos = FInput.size() - 1;
         Fail();

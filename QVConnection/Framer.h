@@ -17,8 +17,9 @@ class TFramer : public QObject {
 public:
     static constexpr qint32 NoDeviceClass = 254;
 
-    // leadLength: bytes before the data, start byte included.
-    TFramer(QObject* owner, int leadLength);
+    // leadLength: bytes before the data, start byte included; endByte: the
+    // byte every frame of the format ends with.
+    TFramer(QObject* owner, int leadLength, quint8 endByte);
     ~TFramer() override;
 
     // Notifications; each handler gets the framer as sender.
@@ -77,6 +78,7 @@ protected:
     int FSum = 0;
     int FLength = 0;
     const int FLeadLength;
+    const char FEndByte;
 
     // Bytes of the frame being received so far, its start byte and the byte
     // in Step included.
