@@ -8,8 +8,11 @@
 
 #include <algorithm>
 
-TFramer::TFramer(QObject* owner, int leadLength, quint8 endByte)
-    : QObject(owner), FLeadLength(leadLength), FEndByte(static_cast<char>(endByte))
+TFramer::TFramer(QObject* owner, quint8 startByte, int leadLength, quint8 endByte)
+    : QObject(owner),
+      FStartByte(static_cast<char>(startByte)),
+      FLeadLength(leadLength),
+      FEndByte(static_cast<char>(endByte))
 {
 }
 
@@ -77,7 +80,13 @@ void TFramer::Receive(const TCommBytes& bytes)
     for (FPos = FReadTo;; ++FPos) {
         for (; FPos < FInput.size(); ++FPos) {
             if (FState == Hunt) {
-                FStart = FPos;
+                // What lies between frames is passed over in one step.
+                const qsizetype start = FInput.indexOf(FStartByte, FPos);
+                if (start < 0) {
+                    FPos = FInput.size();
+                    break;
+                }
+                FPos = FStart = start;
                 FFrameQuiet = FPos < FReadTo;
             }
             Step(static_cast<quint8>(FInput.at(FPos)));
@@ -99,7 +108,7 @@ void TFramer::Receive(const TCommBytes& bytes)
 bool TFramer::HoldsWholeFrame() const
 {
     const QByteArrayView taken = QByteArrayView(FInput).sliced(FStart);
-    for (qsizetype at = 1; at < taken.size(); ++at) {
+    for (qsizetype at = taken.indexOf(FStartByte, 1); at > 0; at = taken.indexOf(FStartByte, at + 1)) {
         if (StartsWholeFrame(taken.sliced(at)))
             return true;
     }

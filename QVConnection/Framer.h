@@ -17,9 +17,9 @@ class TFramer : public QObject {
 public:
     static constexpr qint32 NoDeviceClass = 254;
 
-    // leadLength: bytes before the data, start byte included; endByte: the
-    // byte every frame of the format ends with.
-    TFramer(QObject* owner, int leadLength, quint8 endByte);
+    // The bytes every frame of the format begins and ends with, and how many
+    // come before the data, start byte included.
+    TFramer(QObject* owner, quint8 startByte, int leadLength, quint8 endByte);
     ~TFramer() override;
 
     // Notifications; each handler gets the framer as sender.
@@ -77,6 +77,7 @@ protected:
     int FState = Hunt;
     int FSum = 0;
     int FLength = 0;
+    const char FStartByte;
     const int FLeadLength;
     const char FEndByte;
 

@@ -14,7 +14,7 @@ enum { Address = 2, Length, Body, Checksum, EndByte };
 } // namespace
 
 TPlainFramer::TPlainFramer(QObject* owner, bool withAddress)
-    : TFramer(owner, withAddress ? 3 : 2, End), FWithAddress(withAddress)
+    : TFramer(owner, Start, withAddress ? 3 : 2, End), FWithAddress(withAddress)
 {
 }
 

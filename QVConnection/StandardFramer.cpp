@@ -26,7 +26,7 @@ TStandardFramer::TStandardFramer(QObject* owner)
 }
 
 TStandardFramer::TStandardFramer(QObject* owner, TSide side)
-    : TFramer(owner, LeadLength, End), FSide(side), FCrypter(new TCrypter(this))
+    : TFramer(owner, Start, LeadLength, End), FSide(side), FCrypter(new TCrypter(this))
 {
 }
 

@@ -4,6 +4,10 @@
 
 namespace {
 
+// Room for the longest frame and a broken one reading on into it; longer
+// inputs reach nothing new and only slow the run down.
+constexpr size_t MaxInput = 512;
+
 void Check(bool condition)
 {
     if (!condition)
@@ -14,7 +18,7 @@ void Check(bool condition)
 
 void FuzzFramer(const uint8_t* data, size_t size, TFramer& framer, TFramer& sender, TFramer& reader)
 {
-    if (size == 0)
+    if (size == 0 || size > MaxInput)
         return;
     const size_t chunk = 1 + data[0] % 64;
     int goodFrames = 0;
