@@ -3,9 +3,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Framing a message and reading its frame back leave these as they
+    // were, so they are made once for the run.
+    static TFutureFramer sender;
+    static TFutureFramer reader;
     TFutureFramer framer;
-    TFutureFramer sender;
-    TFutureFramer reader;
     FuzzFramer(data, size, framer, sender, reader);
     return 0;
 }

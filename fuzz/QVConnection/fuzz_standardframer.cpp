@@ -3,9 +3,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Framing a message and reading its frame back leave these as they
+    // were, so they are made once for the run.
+    static TStandardHeadFramer sender(1, 2);
+    static TStandardFramer reader;
     TStandardFramer framer;
-    TStandardHeadFramer sender(1, 2);
-    TStandardFramer reader;
     FuzzFramer(data, size, framer, sender, reader);
     return 0;
 }
