@@ -335,10 +335,10 @@ void TLinkHeadPresenter::ShowTemperature()
     TAlarm& alarm = FLinkHead->GetAlarms().Temperature();
     if (MinTemperature <= t && t <= MaxTemperature) {
         gauge.Position = t;
-        alarm.Clear(Tr("The Internal Temperature is now within operating specifications"));
+        alarm.Clear(Tr("The Internal Temperature is now within operating limits"));
     } else {
         gauge.Position = std::clamp(t, MinTemperature, MaxTemperature);
-        alarm.RaiseWarning(Tr("The Internal Temperature is outside operating specifications"));
+        alarm.RaiseWarning(Tr("The Internal Temperature is outside operating limits"));
     }
     ShowTemperatureColour();
 }

@@ -197,8 +197,8 @@ private Q_SLOTS:
         QTest::addColumn<TStateColour>("colour");
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("message");
-        const QString within = QStringLiteral("The Internal Temperature is now within operating specifications");
-        const QString outside = QStringLiteral("The Internal Temperature is outside operating specifications");
+        const QString within = QStringLiteral("The Internal Temperature is now within operating limits");
+        const QString outside = QStringLiteral("The Internal Temperature is outside operating limits");
         QTest::newRow("60") << 60 << 60 << TStateColour::Green << 0 << within;
         QTest::newRow("-30") << -30 << -30 << TStateColour::Green << 0 << within;
         QTest::newRow("61") << 61 << 60 << TStateColour::Yellow << int(alWarning) << outside;
