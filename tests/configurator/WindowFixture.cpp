@@ -108,6 +108,10 @@ void TWindowFixture::AnswerBoxes(TDialogs& dialogs)
         Questions << text;
         return ConfirmAnswer;
     };
+    dialogs.Choose = [this](const QString& text, const QStringList& buttons) {
+        Questions << text;
+        return static_cast<int>(Choices.isEmpty() ? buttons.size() - 1 : buttons.indexOf(Choices.takeFirst()));
+    };
     dialogs.OpenFile = [this](const QString& title, const QString& filter, const QString& initial) {
         FileDialogFilters << filter;
         FileDialogTitles << title;
@@ -217,6 +221,19 @@ bool TWindowFixture::Drain()
         if (Link().SendQueue().IsEmpty() && Link().PollTimer().Interval() == TDModule::IdleInterval)
             return true;
         if (!Exchange())
+            return false;
+    }
+    return false;
+}
+
+bool TWindowFixture::Settle()
+{
+    for (int tick = 0; tick < 200; ++tick) {
+        if (Link().SendQueue().IsEmpty() && !Link().ReadWaiting() &&
+            Link().PollTimer().Interval() == TDModule::IdleInterval)
+            return true;
+        Clock.Advance(Link().PollTimer().Interval());
+        if (!QTest::qWaitFor([this] { return Quiet(); }, 2000))
             return false;
     }
     return false;

@@ -57,6 +57,9 @@ public:
     bool Exchange();
     // Ticks until every queued command is sent and answered.
     bool Drain();
+    // Ticks until every queued command is sent and its answer came or, for
+    // a read the agent loses, was given up.
+    bool Settle();
     // Moves the clock a millisecond, letting every message sent meanwhile
     // reach the agent and every answer the link.
     bool StepMillisecond();
@@ -70,6 +73,7 @@ public:
     QStringList Informations;
     QStringList Questions;
     bool ConfirmAnswer = true;
+    QStringList Choices; // the buttons the operator picks, in turn; none left: the last one
     QString FileToOpen;
     QString FileToSave;
     QStringList FileDialogTitles;
