@@ -151,11 +151,7 @@ private Q_SLOTS:
     {
         QFETCH(int, lost);
         TFakeAgent agent(QHostAddress(QStringLiteral("127.0.0.2")), port);
-        OpenUdp(QStringLiteral("127.0.0.2"));
-        link->SendQueue().Append(QStringLiteral("D7 05"));
-        link->SendQueue().Append(QStringLiteral("D7 06"));
-        link->PollTimer().SetInterval(TDModule::AnswerInterval);
-        clock.Advance(TDModule::AnswerInterval);
+        SendQueued({QStringLiteral("D7 05"), QStringLiteral("D7 06")});
         QTRY_COMPARE(agent.requests.size(), 1);
         const int asks = qMin(lost + 1, 1 + TReadRetry::Repeats);
         for (int ask = 2; ask <= asks; ++ask) {
@@ -183,11 +179,7 @@ private Q_SLOTS:
     void unansweredWrite_isNotSentAgain()
     {
         TFakeAgent agent(QHostAddress(QStringLiteral("127.0.0.2")), port);
-        OpenUdp(QStringLiteral("127.0.0.2"));
-        link->SendQueue().Append(QStringLiteral("FD"));
-        link->SendQueue().Append(QStringLiteral("D7 06"));
-        link->PollTimer().SetInterval(TDModule::AnswerInterval);
-        clock.Advance(TDModule::AnswerInterval);
+        SendQueued({QStringLiteral("FD"), QStringLiteral("D7 06")});
         QVERIFY(!link->ReadWaiting());
         clock.Advance(TDModule::SilenceInterval);
         QTRY_COMPARE(agent.requests, (QList<QByteArray>{Hex("fd"), Hex("d706")}));
@@ -541,6 +533,15 @@ private:
         link->Settings().EdIpAddress = address;
         link->OpenComPort();
         QVERIFY(link->LinkOpen());
+    }
+    // Opens the link to 127.0.0.2, queues the lines and sends the first.
+    void SendQueued(const QStringList& lines)
+    {
+        OpenUdp(QStringLiteral("127.0.0.2"));
+        for (const QString& line : lines)
+            link->SendQueue().Append(line);
+        link->PollTimer().SetInterval(TDModule::AnswerInterval);
+        clock.Advance(TDModule::AnswerInterval);
     }
     void OpenSerial(int number, const TPseudoTerminal& line)
     {
