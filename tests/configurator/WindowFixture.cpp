@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkDatagram>
@@ -80,6 +81,19 @@ void TWindowFixture::AnswerDatagrams()
 bool TWindowFixture::Quiet() const
 {
     return !FAgentSocket->hasPendingDatagrams() && FAnswersTaken == FAnswersSent;
+}
+
+bool TWindowFixture::WaitQuiet()
+{
+    // Loopback datagrams arrive at once: no pause between the rounds of events.
+    QElapsedTimer waited;
+    waited.start();
+    while (!Quiet()) {
+        if (waited.hasExpired(2000))
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
 }
 
 void TWindowFixture::CreateWindow()
@@ -211,7 +225,7 @@ bool TWindowFixture::Exchange()
         return false;
     const int before = Agent->Requests();
     Clock.Advance(Link().PollTimer().Interval());
-    return QTest::qWaitFor([this] { return Quiet(); }, 2000) && Agent->Requests() > before
+    return WaitQuiet() && Agent->Requests() > before
         && Link().PollTimer().Interval() != TDModule::SilenceInterval;
 }
 
@@ -233,7 +247,7 @@ bool TWindowFixture::Settle()
             Link().PollTimer().Interval() == TDModule::IdleInterval)
             return true;
         Clock.Advance(Link().PollTimer().Interval());
-        if (!QTest::qWaitFor([this] { return Quiet(); }, 2000))
+        if (!WaitQuiet())
             return false;
     }
     return false;
@@ -242,7 +256,7 @@ bool TWindowFixture::Settle()
 bool TWindowFixture::StepMillisecond()
 {
     Clock.Advance(1);
-    return QTest::qWaitFor([this] { return Quiet(); }, 2000);
+    return WaitQuiet();
 }
 
 bool TWindowFixture::RunDownload()

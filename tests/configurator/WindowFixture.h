@@ -86,6 +86,7 @@ private:
     void AnswerDatagrams();
     // Nothing waits for the agent and every answer has reached the link.
     bool Quiet() const;
+    bool WaitQuiet();
 
     std::unique_ptr<QUdpSocket> FAgentSocket;
     std::unique_ptr<TFormMain> FWindow;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -464,6 +465,62 @@ private Q_SLOTS:
         else
             QCOMPARE(FileValues(f.FileToSave).value(key), stored);
         QVERIFY(f.Errors.isEmpty());
+    }
+
+    // Answers lost at random, many seeded runs: a setting counts as answered
+    // only while it holds the agent's value, a read lost twice at most is
+    // answered in the end, and Store configuration with "Read now" stores
+    // exactly what the agent holds.
+    void lostAnswers_seeded_storeNeverTakesAValueTheAgentDoesNotHold()
+    {
+        TWindowFixture f;
+        QVERIFY(f.StartWithAgent());
+        const QList<TCfgSection> sections{csMyIp, csSnmp, csCommunities, csTraps, csZiz};
+        const char* const pages[] = {"CfgIp", "CfgSnmp", "CfgCommunities", "CfgTraps", "CfgZiz"};
+        for (const char* page : pages)
+            QVERIFY2(f.Read(page), page);
+        const auto agentHolds = ConfigFile::Values(f.Link().Settings(), sections);
+        QStringList reads;
+        for (const auto& [key, value] : agentHolds)
+            if (!reads.contains(ConfigFile::ReadRequest(key)))
+                reads << ConfigFile::ReadRequest(key);
+        f.FileToSave = home.filePath(QStringLiteral("seeded.cfg"));
+        for (quint32 seed = 1; seed <= 50; ++seed) {
+            QRandomGenerator random(seed);
+            f.Agent->LostAnswers.clear();
+            int mostLost = 0;
+            for (const QString& read : reads) {
+                if (random.bounded(4) != 0)
+                    continue;
+                const int lost = random.bounded(1, 6);
+                f.Agent->LostAnswers.insert(THexBin::HexToBin(read), lost);
+                mostLost = qMax(mostLost, lost);
+            }
+            for (const char* page : pages) {
+                f.Trigger(page);
+                QVERIFY(f.Settle());
+            }
+            const auto shown = ConfigFile::Values(f.Link().Settings(), sections);
+            const QStringList unanswered = ConfigFile::Unanswered(f.Link().Settings(), sections);
+            for (qsizetype i = 0; i < shown.size(); ++i)
+                if (!unanswered.contains(shown[i].first))
+                    QCOMPARE(shown[i], agentHolds[i]);
+            // Three answers lost in a row are three silent seconds: the time-out
+            // report shows the Device page, and the page's later reads are dropped.
+            if (mostLost < TReadRetry::Repeats)
+                QCOMPARE(unanswered, QStringList());
+
+            QFile::remove(f.FileToSave);
+            f.Choices = QStringList(10, QStringLiteral("Read now"));
+            f.Trigger("StoreConfiguration1");
+            for (int round = 0; round < 10 && !QFile::exists(f.FileToSave); ++round) {
+                QVERIFY(f.Settle());
+                f.Clock.Advance(TDModule::AnswerInterval);
+            }
+            const QMap<QString, QString> stored = FileValues(f.FileToSave);
+            for (const auto& [key, value] : agentHolds)
+                QCOMPARE(stored.value(key), value);
+        }
     }
 
 private:
