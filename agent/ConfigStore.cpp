@@ -5,6 +5,8 @@
 #include "Timer.h"
 #include "Translation.h"
 
+#include <algorithm>
+
 namespace {
 
 // "Section: Key, Key" lines from "Section/Key" names.
