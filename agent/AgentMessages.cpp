@@ -1,6 +1,7 @@
 #include "AgentMessages.h"
 
 #include "AgentLog.h"
+#include "AgentPages.h"
 #include "AgentSettings.h"
 #include "AgentWindow.h"
 #include "HexBin.h"
@@ -66,6 +67,7 @@ void TAgentMessageHandler::Announce(const QByteArray& code)
     if (FAnnounced != found) {
         FAnnounced = found;
         FSettings.LVZiz = ZizRowsFor(hex);
+        AgentPages::ForgetAnswers(apZiz, FSettings);
         FWindow.Show(apDevice);
         FSettings.StatusPanel1 = found;
     }
@@ -122,7 +124,8 @@ void TAgentMessageHandler::Download(const TReader& message)
 
 void TAgentMessageHandler::Device(const TReader& message)
 {
-    switch (message.At(1)) {
+    const quint8 sub = message.At(1);
+    switch (sub) {
     case 0x01:
         FSettings.LBDvSwVersion = Tr("Version: ") + message.Text(2);
         break;
@@ -143,9 +146,12 @@ void TAgentMessageHandler::Device(const TReader& message)
         FSettings.LbDvClassName = TypeName(code);
         break;
     }
-    default: // 0x05 and unknown sub-codes
+    case 0x05: // accepted, nothing to show
         break;
+    default:
+        return;
     }
+    Answered(message, 2);
 }
 
 void TAgentMessageHandler::Clock(const TReader& m)
@@ -153,6 +159,7 @@ void TAgentMessageHandler::Clock(const TReader& m)
     // A short answer keeps what was shown before the missing byte.
     FSettings.ShowDate(m.At(3) * 100 + m.At(4), m.At(2), m.At(1));
     FSettings.ShowTime(m.At(5), m.At(6), m.At(7));
+    Answered(m, 1);
 }
 
 void TAgentMessageHandler::Setting(const TReader& m)
@@ -189,19 +196,22 @@ void TAgentMessageHandler::Setting(const TReader& m)
         FSettings.EdTrapCommunity = m.Text(2);
         break;
     case 0x0A:
-        if (hasFlag)
-            FSettings.CBAllowWrite = m.At(2) == 0; // 0 means write access allowed
+        if (!hasFlag)
+            return;
+        FSettings.CBAllowWrite = m.At(2) == 0; // 0 means write access allowed
         break;
     case 0x0B:
         TrapAddresses(m);
         break;
     case 0x0C:
-        if (hasFlag)
-            FSettings.CBSendTraps = m.At(2) != 0;
+        if (!hasFlag)
+            return;
+        FSettings.CBSendTraps = m.At(2) != 0;
         break;
     case 0x0D:
-        if (hasFlag)
-            FSettings.CBAuthSendTraps = m.At(2) != 0;
+        if (!hasFlag)
+            return;
+        FSettings.CBAuthSendTraps = m.At(2) != 0;
         break;
     case 0x0E:
         FSettings.EdAuthIpAddress = m.IpAddress(2);
@@ -218,8 +228,9 @@ void TAgentMessageHandler::Setting(const TReader& m)
         ZizDescription(m, m.At(2), 3);
         break;
     default:
-        break;
+        return;
     }
+    Answered(m, sub == 0x12 ? 3 : 2); // D7 12 names its row
 }
 
 void TAgentMessageHandler::TrapAddresses(const TReader& m)
@@ -250,6 +261,7 @@ void TAgentMessageHandler::ConnectionStates(const TReader& m)
     const int rows = static_cast<int>(FSettings.LVZiz.size());
     for (int row = 0, offset = 1; offset + 1 < m.Size() && row < rows; ++row, offset += 2)
         FSettings.LVZiz[row].ConnectionState = TypeName(m.Bytes().mid(offset, 2));
+    Answered(m, 1);
 }
 
 void TAgentMessageHandler::SerialCode(const TReader& m)
@@ -257,4 +269,10 @@ void TAgentMessageHandler::SerialCode(const TReader& m)
     constexpr int codeStart = 11;
     const qsizetype end = m.Bytes().indexOf('\0', codeStart);
     FSettings.LBDvSerialCode = end < 0 ? QString() : QString::fromLatin1(m.Bytes().mid(codeStart, end - codeStart));
+    Answered(m, 1);
+}
+
+void TAgentMessageHandler::Answered(const TReader& m, int requestLength)
+{
+    FSettings.KnownReads.insert(THexBin::BinToHex(m.Bytes().left(requestLength)));
 }

@@ -33,6 +33,8 @@ private:
     void ZizDescription(const TReader& message, int row, int textStart);
     void ConnectionStates(const TReader& message);
     void SerialCode(const TReader& message);
+    // The answer filled the fields of the read request it begins with.
+    void Answered(const TReader& message, int requestLength);
 
     TAgentSettings& FSettings;
     const TAgentWindow& FWindow;

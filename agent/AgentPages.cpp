@@ -2,6 +2,8 @@
 
 #include "CommandQueue.h"
 
+#include <QSet>
+
 namespace AgentPages {
 
 namespace {
@@ -82,18 +84,44 @@ QStringList ReadRequests(TAgentPage page, int zizRows)
     case apClock:
         return Lines({"CC"});
     case apZiz: {
-        QStringList lines = Lines({"D7 10", "D7 11"});
-        for (int row = 2; row < zizRows; ++row)
-            lines << QStringLiteral("D7 12 %1").arg(row, 2, 16, QLatin1Char('0')).toUpper();
+        QStringList lines;
+        for (int row = 0; row < zizRows; ++row)
+            lines << ZizDescriptionRead(row);
         return lines << QStringLiteral("D8");
     }
     }
     return {};
 }
 
+QString ZizDescriptionRead(int row)
+{
+    if (row < 2)
+        return row == 0 ? QStringLiteral("D7 10") : QStringLiteral("D7 11");
+    return QStringLiteral("D7 12 %1").arg(row, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+bool IsReadRequest(const QString& line)
+{
+    static const QSet<QString> reads = [] {
+        QSet<QString> all;
+        for (const TAgentPage page : {apDevice, apIp, apSnmp, apCommunities, apTraps, apClock, apZiz})
+            for (const QString& read : ReadRequests(page, MostZizRows))
+                all.insert(read);
+        return all;
+    }();
+    return reads.contains(line);
+}
+
+void ForgetAnswers(TAgentPage page, TAgentSettings& settings)
+{
+    for (const QString& read : ReadRequests(page, MostZizRows))
+        settings.KnownReads.remove(read);
+}
+
 void Refresh(TAgentPage page, TAgentSettings& settings, TCommandQueue& sendQueue)
 {
     Clear(page, settings);
+    ForgetAnswers(page, settings);
     if (page != apPort)
         sendQueue.Replace(ReadRequests(page, static_cast<int>(settings.LVZiz.size())));
 }

@@ -34,8 +34,9 @@ public:
     // Sends the store commands of the sections' pages, built from the fields
     // (EAgentCommand, nothing sent, when a field does not convert), reads the
     // sections back and names every key whose value on the agent differs from
-    // the one sent: "key: sent x, agent has y".
-    bool Store(const QList<TCfgSection>& sections, QStringList& differences);
+    // the one sent: "key: sent x, agent has y", and every key whose value did
+    // not come back (unanswered).
+    bool Store(const QList<TCfgSection>& sections, QStringList& differences, QStringList& unanswered);
 
     const QString& Failure() const { return FFailure; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -85,6 +86,11 @@ public:
 
     // ZIZ page.
     QList<TZizRow> LVZiz;
+
+    // The read requests ("D7 05") whose fields hold what the agent answered
+    // or a configuration file gave. The others hold an initial value or were
+    // emptied by a page refresh whose answer never came.
+    QSet<QString> KnownReads;
 
     // Called after the fields were changed by the link.
     std::function<void()> OnChange;

@@ -1,6 +1,7 @@
 #include "ConfigFile.h"
 
 #include "AgentCommands.h"
+#include "AgentPages.h"
 #include "AgentSettings.h"
 #include "FieldChecks.h"
 #include "Profile.h"
@@ -15,9 +16,11 @@ namespace {
 
 using TCheck = std::function<QString(const QString& value)>;
 
-// One key of a section, the field it belongs to and the page's check of it.
+// One key of a section, the field it belongs to, the read request that
+// fills the field from the agent and the page's check of it.
 struct TEntry {
     QString Key;
+    QString Read;
     QString Default;
     std::function<QString(const TAgentSettings&)> Get;
     std::function<void(TAgentSettings&, const QString& value)> Set;
@@ -42,17 +45,18 @@ TCheck Number(bool (*check)(const QString&), int lowest)
     };
 }
 
-TEntry Text(const char* key, const char* fallback, QString TAgentSettings::*field, TCheck check = LatinText)
+TEntry Text(const char* key, const char* read, const char* fallback, QString TAgentSettings::*field,
+           TCheck check = LatinText)
 {
-    return {QString::fromLatin1(key), QString::fromLatin1(fallback),
+    return {QString::fromLatin1(key), QString::fromLatin1(read), QString::fromLatin1(fallback),
             [field](const TAgentSettings& s) { return s.*field; },
             [field](TAgentSettings& s, const QString& value) { s.*field = value; }, std::move(check)};
 }
 
-TEntry Flag(const char* key, const char* fallback, bool TAgentSettings::*field)
+TEntry Flag(const char* key, const char* read, const char* fallback, bool TAgentSettings::*field)
 {
     const QString name = QString::fromLatin1(key);
-    return {name, QString::fromLatin1(fallback),
+    return {name, QString::fromLatin1(read), QString::fromLatin1(fallback),
             [field](const TAgentSettings& s) { return s.*field ? QStringLiteral("1") : QStringLiteral("0"); },
             [field, name](TAgentSettings& s, const QString& value) {
                 if (value.isEmpty())
@@ -70,7 +74,7 @@ TEntry Flag(const char* key, const char* fallback, bool TAgentSettings::*field)
 // ones that are not empty.
 TEntry TrapAddress(int place)
 {
-    return {QStringLiteral("TrapAddr%1").arg(place + 1), QString(),
+    return {QStringLiteral("TrapAddr%1").arg(place + 1), QStringLiteral("D7 0B"), QString(),
             [place](const TAgentSettings& s) { return s.LBTrapAddresses.value(place); },
             [](TAgentSettings& s, const QString& value) {
                 if (!value.isEmpty())
@@ -81,7 +85,7 @@ TEntry TrapAddress(int place)
 
 TEntry ZizText(int row, const char* fallback)
 {
-    return {QStringLiteral("If%1Text").arg(row + 1), QString::fromLatin1(fallback),
+    return {QStringLiteral("If%1Text").arg(row + 1), AgentPages::ZizDescriptionRead(row), QString::fromLatin1(fallback),
             [row](const TAgentSettings& s) { return row < s.LVZiz.size() ? s.LVZiz[row].Description : QString(); },
             [row](TAgentSettings& s, const QString& value) {
                 if (row < s.LVZiz.size())
@@ -101,23 +105,26 @@ QList<TEntry> Entries(TCfgSection section)
     using S = TAgentSettings;
     switch (section) {
     case csMyIp:
-        return {Text("MyIpAddress", "0.0.0.0", &S::EdMyIpAddress, Address),
-                Text("MySubnetMask", "255.255.255.0", &S::EdMySubnetMask, Address),
-                Text("MyDefaultGateway", "0.0.0.0", &S::EdMyDefaultGateway, Address),
-                Text("TypeOfService", "0", &S::EdTos, Number(FieldChecks::CheckTypeOfService, 0)),
-                Text("TimeToLive", "255", &S::EdTtl, Number(FieldChecks::CheckTimeToLive, 1))};
+        return {Text("MyIpAddress", "D7 01", "0.0.0.0", &S::EdMyIpAddress, Address),
+                Text("MySubnetMask", "D7 02", "255.255.255.0", &S::EdMySubnetMask, Address),
+                Text("MyDefaultGateway", "D7 03", "0.0.0.0", &S::EdMyDefaultGateway, Address),
+                Text("TypeOfService", "D7 0F", "0", &S::EdTos, Number(FieldChecks::CheckTypeOfService, 0)),
+                Text("TimeToLive", "D7 0F", "255", &S::EdTtl, Number(FieldChecks::CheckTimeToLive, 1))};
     case csSnmp:
-        return {Text("Contact", "Contact", &S::EdSysContact), Text("Name", "Name", &S::EdSysName),
-                Text("Location", "Location", &S::EdSysLocation)};
+        return {Text("Contact", "D7 04", "Contact", &S::EdSysContact), Text("Name", "D7 05", "Name", &S::EdSysName),
+                Text("Location", "D7 06", "Location", &S::EdSysLocation)};
     case csCommunities:
-        return {Text("Read", "public", &S::EdReadCommunity), Text("Write", "public", &S::EdWriteCommunity),
-                Text("Trap", "alarm", &S::EdTrapCommunity), Flag("AllowWrite", "1", &S::CBAllowWrite)};
+        return {Text("Read", "D7 07", "public", &S::EdReadCommunity),
+                Text("Write", "D7 08", "public", &S::EdWriteCommunity),
+                Text("Trap", "D7 09", "alarm", &S::EdTrapCommunity),
+                Flag("AllowWrite", "D7 0A", "1", &S::CBAllowWrite)};
     case csTraps: {
         QList<TEntry> entries;
         for (int place = 0; place < 10; ++place)
             entries << TrapAddress(place);
-        return entries << Flag("SendTraps", "1", &S::CBSendTraps) << Flag("SendAuthTraps", "0", &S::CBAuthSendTraps)
-                       << Text("AuthenticatedIPAddress", "0.0.0.0", &S::EdAuthIpAddress, Address);
+        return entries << Flag("SendTraps", "D7 0C", "1", &S::CBSendTraps)
+                       << Flag("SendAuthTraps", "D7 0D", "0", &S::CBAuthSendTraps)
+                       << Text("AuthenticatedIPAddress", "D7 0E", "0.0.0.0", &S::EdAuthIpAddress, Address);
     }
     case csZiz:
         return {ZizText(0, "Upper Interface Description"), ZizText(1, "Lower Interface Description")};
@@ -130,6 +137,16 @@ constexpr TCfgSection AllSections[] = {csMyIp, csSnmp, csCommunities, csTraps, c
 QString FullName(TCfgSection section, const TEntry& entry)
 {
     return SectionName(section) + QLatin1Char('/') + entry.Key;
+}
+
+// The entry of a "Section/Key" name as the file writes it.
+std::optional<TEntry> EntryNamed(const QString& name)
+{
+    for (const TCfgSection section : AllSections)
+        for (const TEntry& entry : Entries(section))
+            if (FullName(section, entry) == name)
+                return entry;
+    return std::nullopt;
 }
 
 void Load(TProfile& ini)
@@ -156,6 +173,7 @@ void ReadSection(TProfile& ini, TCfgSection section, TAgentSettings& settings)
         ini.DefaultValue = entry.Default;
         ini.Execute();
         entry.Set(settings, ini.DataString);
+        settings.KnownReads.insert(entry.Read); // the file's value stands in for the agent's
     }
 }
 
@@ -203,13 +221,26 @@ std::optional<std::pair<QString, TCfgSection>> Find(const QString& name)
     return std::nullopt;
 }
 
+QStringList Unanswered(const TAgentSettings& settings, const QList<TCfgSection>& sections)
+{
+    QStringList keys;
+    for (const TCfgSection section : sections)
+        for (const TEntry& entry : Entries(section))
+            if (!settings.KnownReads.contains(entry.Read))
+                keys << FullName(section, entry);
+    return keys;
+}
+
+QString ReadRequest(const QString& name)
+{
+    const auto entry = EntryNamed(name);
+    return entry ? entry->Read : QString();
+}
+
 QString Check(const QString& name, const QString& value)
 {
-    for (const TCfgSection section : AllSections)
-        for (const TEntry& entry : Entries(section))
-            if (FullName(section, entry) == name)
-                return entry.Check(value);
-    return {};
+    const auto entry = EntryNamed(name);
+    return entry ? entry->Check(value) : QString();
 }
 
 void Assign(const QMap<QString, QString>& values, TAgentSettings& settings)

@@ -58,6 +58,7 @@ void TDModule::OpenComPort()
         FApd->Close();
     FIpNet->Close();
     FWaitingFrames.clear();
+    FReadRetry.Forget();
     FApd->SetComNumber(port);
     FPollTimer->SetEnabled(false);
     FPollMissCount = 0;
@@ -117,6 +118,7 @@ void TDModule::APDOpen()
 void TDModule::APDClose()
 {
     FWaitingFrames.clear();
+    FReadRetry.Forget();
     FPollTimer->SetEnabled(false);
     FLinkOpen = false;
     FSettings.StatusPanel0 = Tr("Disconnected");
@@ -200,8 +202,10 @@ void TDModule::PollTimerTimer()
         FPollMissCount = 0;
         ReportTimeout();
     }
-    QString line;
-    if (FSendQueue.IsEmpty()) {
+    QString line = FReadRetry.Repeat();
+    if (!line.isEmpty()) {
+        qCDebug(lcAgent) << "no answer, asking again:" << line;
+    } else if (FSendQueue.IsEmpty()) {
         if (FPollIndex >= FPollQueue.size())
             FPollIndex = 0;
         line = FPollQueue[FPollIndex++];
@@ -210,6 +214,7 @@ void TDModule::PollTimerTimer()
             line.clear();
     } else {
         line = FSendQueue.TakeFirst();
+        FReadRetry.Sent(line);
     }
     if (!line.isEmpty())
         SendFrame(THexBin::HexToBin(line));

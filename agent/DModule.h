@@ -7,6 +7,7 @@
 #include "ConfigFile.h"
 #include "Profile.h"
 #include "ProgramSettings.h"
+#include "ReadRetry.h"
 
 #include <QObject>
 
@@ -16,7 +17,8 @@ class TTimer;
 
 // The configurator's one link to one proxy agent, over a serial port (framed)
 // or UDP. Every message is enciphered; one poll timer paces the traffic: a
-// queued command first, otherwise the next background poll, one per tick.
+// read whose answer did not come first (TReadRetry), then a queued command,
+// otherwise the next background poll, one per tick.
 class TDModule : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +54,8 @@ public:
     bool SendFrame(const QByteArray& message);
     // A message handed to SendFrame has not left for the line yet.
     bool Sending() const;
+    // A read from the send queue waits to be asked again.
+    bool ReadWaiting() const { return FReadRetry.Waiting(); }
     static QByteArray EncryptFrame(const QByteArray& message);
     // The agent message: the received bytes unchanged without the cipher
     // header marker, deciphered behind it; empty when they carry the marker
@@ -99,6 +103,7 @@ private:
     TCommandQueue FSendQueue;
     const QStringList FPollQueue;
     TAgentMessageHandler FHandler;
+    TReadRetry FReadRetry{FSettings.KnownReads};
     TTCDFramer* FApd;
     TTimer* FPollTimer;
     TAgentUdp* FIpNet;

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 TDialogs TDialogs::Boxes(QWidget* owner)
 {
@@ -20,6 +21,17 @@ TDialogs TDialogs::Boxes(QWidget* owner)
         return QMessageBox::question(owner, QApplication::applicationDisplayName(), text,
                                      QMessageBox::Yes | QMessageBox::Abort)
             == QMessageBox::Yes;
+    };
+    dialogs.Choose = [owner](const QString& text, const QStringList& buttons) {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                        owner);
+        QList<QAbstractButton*> added;
+        for (const QString& caption : buttons)
+            added << box.addButton(caption, QMessageBox::ActionRole);
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+        box.setEscapeButton(added.last());
+        box.exec();
+        return static_cast<int>(added.indexOf(box.clickedButton()));
     };
     dialogs.OpenFile = [owner](const QString& title, const QString& filter, const QString& initial) {
         return QFileDialog::getOpenFileName(owner, title, initial, filter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,6 +14,9 @@ struct TDialogs {
     std::function<void(const QString& text)> Information;
     // A question with the buttons Yes and Abort; true for Yes.
     std::function<bool(const QString& text)> Confirm;
+    // A question with the buttons given, the last one for Escape; the index
+    // of the button chosen.
+    std::function<int(const QString& text, const QStringList& buttons)> Choose;
     // The chosen file, empty when the operator cancels. Filters are given
     // as "Config (*.cfg);;All files (*)".
     std::function<QString(const QString& title, const QString& filter, const QString& initial)> OpenFile;

@@ -4,6 +4,7 @@
 #include "AgentPages.h"
 #include "ClockPage.h"
 #include "CommandQueue.h"
+#include "ConfigStore.h"
 #include "DModule.h"
 #include "DevicePage.h"
 #include "FormDL.h"
@@ -50,6 +51,7 @@ QString OpenConfigFilter()
 
 TFormMain::TFormMain(const TVerInfoRes& version, QWidget* parent)
     : QMainWindow(parent), Dialogs(TDialogs::Boxes(this)), FLink(std::make_unique<TDModule>()),
+      FConfigStore(std::make_unique<TConfigStore>(*FLink)),
       FContext{*FLink, [this] { PageCtrlChange(); }, [this](const QString& text) { Dialogs.Error(text); }},
       FAbout(new TAboutBoxDlg(this)), FDebug(new TFormDebug(this)),
       FDownload(new TFormDL(*FLink, *FDebug, this)), FStartTimer(new TTimer(this))
@@ -71,6 +73,11 @@ TFormMain::TFormMain(const TVerInfoRes& version, QWidget* parent)
     hooks.DebugLine = [this](const QString& line) { FDebug->AddToDebugBox(line); };
     FLink->Settings().OnChange = [this] { ShowSettings(); };
     FLink->SendQueue().OnChange = [this] { FPortPage->ShowQueues(); };
+    FConfigStore->Ask = [this](const QString& question) {
+        const int chosen = Dialogs.Choose(question, {Tr("Read now"), Tr("Store anyway"), Tr("Cancel")});
+        return chosen == 0 ? ucReadNow : chosen == 1 ? ucStoreAnyway : ucCancel;
+    };
+    FConfigStore->ShowError = [this](const QString& text) { Dialogs.Error(text); };
 
     ShowCurrentPage(apDevice);
     ShowSettings();
@@ -83,6 +90,7 @@ TFormMain::~TFormMain()
 {
     // A download in progress and then the link go before the pages they report to.
     delete FDownload;
+    FConfigStore.reset();
     FLink->Settings().OnChange = nullptr;
     FLink->SendQueue().OnChange = nullptr;
     FLink->Window = {};
@@ -335,7 +343,7 @@ void TFormMain::StoreConfiguration()
 {
     const QString file = Dialogs.SaveFile(Tr("Save configuration to ..."), ConfigFilter(), FLink->CfgFileName());
     if (!file.isEmpty())
-        Guarded([this, &file] { FLink->StoreConfiguration(file); });
+        FConfigStore->Store(file);
 }
 
 void TFormMain::ShowHelp(int context)

@@ -17,6 +17,7 @@ class QTabWidget;
 class QToolButton;
 class TAboutBoxDlg;
 class TClockPage;
+class TConfigStore;
 class TDModule;
 class TFormDL;
 class TFormDebug;
@@ -79,6 +80,7 @@ private:
     void Guarded(const std::function<void()>& action);
 
     std::unique_ptr<TDModule> FLink;
+    std::unique_ptr<TConfigStore> FConfigStore;
     TPageContext FContext;
     TAboutBoxDlg* FAbout;
     TFormDebug* FDebug;

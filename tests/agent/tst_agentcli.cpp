@@ -82,6 +82,77 @@ private Q_SLOTS:
         QCOMPARE(ConfigFile::Values(read, AllSections()), ConfigFile::Values(changed, AllSections()));
     }
 
+    // One answer lost on the way, per page: asked again, or named with exit
+    // status 1 and nothing written to a file or the agent.
+    void lostAnswer_askedAgainOrNamed_data()
+    {
+        QTest::addColumn<QStringList>("command"); // FILE: the configuration file
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("lost"); // -1: every answer
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("printed"); // empty: nothing on standard output
+        const QStringList readConfig{QStringLiteral("read-config"), QStringLiteral("FILE")};
+        QTest::newRow("ip, answered when asked again")
+            << readConfig << Hex("d701") << 1 << QStringLiteral("MyIP/MyIpAddress")
+            << QStringLiteral("MyIP/MyIpAddress: 192.168.1.20\n");
+        QTest::newRow("snmp, never answered") << readConfig << Hex("d705") << -1 << QStringLiteral("SNMP/Name") << QString();
+        QTest::newRow("communities, answered at the last repeat")
+            << readConfig << Hex("d70a") << 3 << QStringLiteral("Communities/AllowWrite")
+            << QStringLiteral("Communities/AllowWrite: 1\n");
+        QTest::newRow("traps, never answered")
+            << readConfig << Hex("d70b") << -1 << QStringLiteral("Traps/TrapAddr1") << QString();
+        QTest::newRow("ziz, never answered") << readConfig << Hex("d711") << -1 << QStringLiteral("ZIZ/If2Text") << QString();
+        QTest::newRow("device, never answered")
+            << QStringList{QStringLiteral("info")} << Hex("b706") << -1 << QStringLiteral("Device/Hardware")
+            << QStringLiteral("Device/Hardware: (no answer)\n");
+        QTest::newRow("clock, never answered, json")
+            << QStringList{QStringLiteral("--json"), QStringLiteral("show"), QStringLiteral("clock")} << Hex("cc") << -1
+            << QStringLiteral("Clock/Date") << QStringLiteral(R"("Clock/Date":null)");
+        QTest::newRow("set, a key not named never answered")
+            << QStringList{QStringLiteral("set"), QStringLiteral("SNMP/Location=Hall 9")} << Hex("d704") << -1
+            << QStringLiteral("SNMP/Contact") << QString();
+    }
+    void lostAnswer_askedAgainOrNamed()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QByteArray, request);
+        QFETCH(int, lost);
+        QFETCH(QString, key);
+        QFETCH(QString, printed);
+        sim->LostAnswers.insert(request, lost);
+        const QString file = dir.filePath(QStringLiteral("lost.cfg"));
+        QFile::remove(file);
+        command.replaceInStrings(QStringLiteral("FILE"), file);
+        const int status = Run(QStringList{Agent(false)} + command);
+        QVERIFY2(printed.isEmpty() ? out.isEmpty() : out.contains(printed), qPrintable(out));
+        if (lost >= 0) {
+            QCOMPARE(status, 0);
+            QCOMPARE(sim->LostAnswers.value(request), 0);
+            QVERIFY(QFile::exists(file));
+            return;
+        }
+        QCOMPARE(status, 1);
+        QVERIFY2(error.contains(QLatin1String("127.0.0.2: the agent did not answer for ")) && error.contains(key),
+                 qPrintable(error));
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(sim->State.SysLocation, QByteArray("Rack 1"));
+    }
+
+    void lostAnswer_simulatorProgramLosesTheNamedAnswers()
+    {
+        QProcess simulator;
+        const quint16 port = FreeUdpPort();
+        simulator.start(QStringLiteral(AGENT_SIM_PROGRAM), {QStringLiteral("--port"), QString::number(port),
+                                                            QStringLiteral("--lose-answer"), QStringLiteral("D7 05:2")});
+        QVERIFY(simulator.waitForReadyRead(10000));
+        QCOMPARE(Run({QStringLiteral("--agent"), QStringLiteral("ip:127.0.0.2:%1").arg(port), QStringLiteral("show"),
+                      QStringLiteral("snmp")}),
+                 0);
+        QVERIFY2(out.contains(QLatin1String("SNMP/Name: agent-sim\n")), qPrintable(out + error));
+        simulator.kill();
+        simulator.waitForFinished();
+    }
+
     void writeConfig_reportsWhatTheAgentDidNotTake()
     {
         const QString agent = Agent(false);
@@ -276,6 +347,8 @@ private Q_SLOTS:
     }
 
 private:
+    static QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
+
     static void Transports()
     {
         QTest::addColumn<bool>("serial");

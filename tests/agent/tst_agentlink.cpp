@@ -139,6 +139,52 @@ private Q_SLOTS:
         QTRY_COMPARE(poll.Interval(), 750);
     }
 
+    void lostAnswer_readAskedAgainEverySecond_threeTimesAtMost_data()
+    {
+        QTest::addColumn<int>("lost");
+        QTest::newRow("answered at once") << 0;
+        QTest::newRow("one answer lost") << 1;
+        QTest::newRow("answered at the last repeat") << 3;
+        QTest::newRow("every answer lost") << 4;
+    }
+    void lostAnswer_readAskedAgainEverySecond_threeTimesAtMost()
+    {
+        QFETCH(int, lost);
+        TFakeAgent agent(QHostAddress(QStringLiteral("127.0.0.2")), port);
+        SendQueued({QStringLiteral("D7 05"), QStringLiteral("D7 06")});
+        QTRY_COMPARE(agent.requests.size(), 1);
+        const int asks = qMin(lost + 1, 1 + TReadRetry::Repeats);
+        for (int ask = 2; ask <= asks; ++ask) {
+            QVERIFY(link->ReadWaiting());
+            clock.Advance(TDModule::SilenceInterval - 1);
+            QCOMPARE(agent.requests.size(), ask - 1);
+            clock.Advance(1);
+            QTRY_COMPARE(agent.requests.size(), ask);
+            QCOMPARE(agent.requests.last(), Hex("d705"));
+        }
+        const bool answered = lost < asks;
+        if (answered) {
+            agent.Answer(Hex("d705") + "agent 7");
+            QTRY_VERIFY(!link->ReadWaiting());
+            QCOMPARE(link->Settings().EdSysName, QStringLiteral("agent 7"));
+        }
+        // Then the link goes on with the next command.
+        clock.Advance(link->PollTimer().Interval());
+        QTRY_COMPARE(agent.requests.size(), asks + 1);
+        QCOMPARE(agent.requests.last(), Hex("d706"));
+        QCOMPARE(link->Settings().KnownReads.contains(QStringLiteral("D7 05")), answered);
+        QVERIFY(link->ReadWaiting());
+    }
+
+    void unansweredWrite_isNotSentAgain()
+    {
+        TFakeAgent agent(QHostAddress(QStringLiteral("127.0.0.2")), port);
+        SendQueued({QStringLiteral("FD"), QStringLiteral("D7 06")});
+        QVERIFY(!link->ReadWaiting());
+        clock.Advance(TDModule::SilenceInterval);
+        QTRY_COMPARE(agent.requests, (QList<QByteArray>{Hex("fd"), Hex("d706")}));
+    }
+
     void timeout_afterFourSilentTicks_reportedOnce_data()
     {
         QTest::addColumn<int>("page");
@@ -487,6 +533,15 @@ private:
         link->Settings().EdIpAddress = address;
         link->OpenComPort();
         QVERIFY(link->LinkOpen());
+    }
+    // Opens the link to 127.0.0.2, queues the lines and sends the first.
+    void SendQueued(const QStringList& lines)
+    {
+        OpenUdp(QStringLiteral("127.0.0.2"));
+        for (const QString& line : lines)
+            link->SendQueue().Append(line);
+        link->PollTimer().SetInterval(TDModule::AnswerInterval);
+        clock.Advance(TDModule::AnswerInterval);
     }
     void OpenSerial(int number, const TPseudoTerminal& line)
     {

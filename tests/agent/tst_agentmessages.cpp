@@ -155,6 +155,45 @@ private Q_SLOTS:
         QCOMPARE(Field(settings, field), expected);
     }
 
+    // Which read request an answer counts as answered: only one whose fields
+    // it filled whole.
+    void answer_marksItsReadAsKnown_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("known"); // empty: none
+        const auto row = [](const char* name, const char* message, const char* known) {
+            QTest::newRow(name) << QString::fromLatin1(message) << QString::fromLatin1(known);
+        };
+        row("text", "D7 05 41", "D7 05");
+        row("empty text", "D7 05", "D7 05");
+        row("address", "D7 01 C0 A8 01 14", "D7 01");
+        row("short address", "D7 01 C0 A8", "");
+        row("flag", "D7 0A 00", "D7 0A");
+        row("short flag ignored", "D7 0A", "");
+        row("trap list", "D7 0B 0A000001 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000",
+            "D7 0B");
+        row("short trap list", "D7 0B 0A000001", "");
+        row("ziz row 5", "D7 12 05 44", "D7 12 05");
+        row("missing ziz row", "D7 12 1E 41", "");
+        row("clock", "CC 09 03 14 05 0E 1E 00", "CC");
+        row("short clock", "CC 09 03 14 05", "");
+        row("connection states", "D8 FE 03 02 05", "D8");
+        row("connection states too short", "D8 FE 03", "");
+        row("B7 05", "B7 05 00", "B7 05");
+        row("hardware", "B7 06 42", "B7 06");
+        row("unknown sub-code", "B7 09 00", "");
+        row("serial code", "EC 00010203040506070809 41 00", "EC");
+        row("refusal", "7E 84", "");
+    }
+    void answer_marksItsReadAsKnown()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, known);
+        TAgentMessageHandler handler(settings, window);
+        handler.Handle(THexBin::HexToBin(message));
+        QCOMPARE(settings.KnownReads, known.isEmpty() ? QSet<QString>() : QSet<QString>{known});
+    }
+
     void announcement_newDeviceRebuildsZizAndShowsDevicePage_sameDeviceDoesNot()
     {
         TAgentMessageHandler handler(settings, window);
@@ -168,7 +207,11 @@ private Q_SLOTS:
         handler.Announce(THexBin::HexToBin(u"00 02"));
         QCOMPARE(settings.LVZiz[0].Description, QStringLiteral("kept"));
         QCOMPARE(shown.size(), 1);
+        handler.Handle(THexBin::HexToBin(u"D7 10 41"));
+        handler.Handle(THexBin::HexToBin(u"D7 05 41"));
         handler.Announce(THexBin::HexToBin(u"00 01"));
+        QVERIFY(!settings.KnownReads.contains(QStringLiteral("D7 10"))); // the new rows hold no answer
+        QVERIFY(settings.KnownReads.contains(QStringLiteral("D7 05")));
         QCOMPARE(settings.LVZiz.size(), 2);
         QCOMPARE(shown.size(), 2);
         QCOMPARE(settings.LBDvType, QStringLiteral("[00 01]"));

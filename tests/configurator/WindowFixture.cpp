@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkDatagram>
@@ -82,6 +83,19 @@ bool TWindowFixture::Quiet() const
     return !FAgentSocket->hasPendingDatagrams() && FAnswersTaken == FAnswersSent;
 }
 
+bool TWindowFixture::WaitQuiet()
+{
+    // Loopback datagrams arrive at once: no pause between the rounds of events.
+    QElapsedTimer waited;
+    waited.start();
+    while (!Quiet()) {
+        if (waited.hasExpired(2000))
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
 void TWindowFixture::CreateWindow()
 {
     const TVerInfoRes version(QStringLiteral(":/version/ZentrelPAC.ver"));
@@ -107,6 +121,10 @@ void TWindowFixture::AnswerBoxes(TDialogs& dialogs)
     dialogs.Confirm = [this](const QString& text) {
         Questions << text;
         return ConfirmAnswer;
+    };
+    dialogs.Choose = [this](const QString& text, const QStringList& buttons) {
+        Questions << text;
+        return static_cast<int>(Choices.isEmpty() ? buttons.size() - 1 : buttons.indexOf(Choices.takeFirst()));
     };
     dialogs.OpenFile = [this](const QString& title, const QString& filter, const QString& initial) {
         FileDialogFilters << filter;
@@ -207,7 +225,7 @@ bool TWindowFixture::Exchange()
         return false;
     const int before = Agent->Requests();
     Clock.Advance(Link().PollTimer().Interval());
-    return QTest::qWaitFor([this] { return Quiet(); }, 2000) && Agent->Requests() > before
+    return WaitQuiet() && Agent->Requests() > before
         && Link().PollTimer().Interval() != TDModule::SilenceInterval;
 }
 
@@ -222,10 +240,23 @@ bool TWindowFixture::Drain()
     return false;
 }
 
+bool TWindowFixture::Settle()
+{
+    for (int tick = 0; tick < 200; ++tick) {
+        if (Link().SendQueue().IsEmpty() && !Link().ReadWaiting() &&
+            Link().PollTimer().Interval() == TDModule::IdleInterval)
+            return true;
+        Clock.Advance(Link().PollTimer().Interval());
+        if (!WaitQuiet())
+            return false;
+    }
+    return false;
+}
+
 bool TWindowFixture::StepMillisecond()
 {
     Clock.Advance(1);
-    return QTest::qWaitFor([this] { return Quiet(); }, 2000);
+    return WaitQuiet();
 }
 
 bool TWindowFixture::RunDownload()

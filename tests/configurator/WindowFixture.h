@@ -57,6 +57,9 @@ public:
     bool Exchange();
     // Ticks until every queued command is sent and answered.
     bool Drain();
+    // Ticks until every queued command is sent and its answer came or, for
+    // a read the agent loses, was given up.
+    bool Settle();
     // Moves the clock a millisecond, letting every message sent meanwhile
     // reach the agent and every answer the link.
     bool StepMillisecond();
@@ -70,6 +73,7 @@ public:
     QStringList Informations;
     QStringList Questions;
     bool ConfirmAnswer = true;
+    QStringList Choices; // the buttons the operator picks, in turn; none left: the last one
     QString FileToOpen;
     QString FileToSave;
     QStringList FileDialogTitles;
@@ -82,6 +86,7 @@ private:
     void AnswerDatagrams();
     // Nothing waits for the agent and every answer has reached the link.
     bool Quiet() const;
+    bool WaitQuiet();
 
     std::unique_ptr<QUdpSocket> FAgentSocket;
     std::unique_ptr<TFormMain> FWindow;

@@ -378,6 +378,30 @@ private Q_SLOTS:
         QVERIFY(description->text().isEmpty());
     }
 
+    void storeConfiguration_withoutAgent_readNowStoresNothing_aFilesValuesAskNothing()
+    {
+        TWindowFixture f;
+        f.CreateWindow();
+        f.Start(); // no port
+        f.FileToSave = home.filePath(QStringLiteral("offline.cfg"));
+        f.Choices = {QStringLiteral("Read now")};
+        f.Trigger("StoreConfiguration1");
+        QCOMPARE(f.Questions.size(), 1);
+        QCOMPARE(f.Errors, QStringList{QStringLiteral("No link to the agent is open; nothing was stored.")});
+        QVERIFY(!QFile::exists(f.FileToSave));
+
+        f.Choices = {QStringLiteral("Store anyway")};
+        f.Trigger("StoreConfiguration1");
+        QCOMPARE(f.Questions.size(), 2);
+        QVERIFY(QFile::exists(f.FileToSave));
+        // Values read from a file stand in for the agent's: storing them asks nothing.
+        f.FileToOpen = f.FileToSave;
+        f.Trigger("ReadConfiguration1");
+        f.Trigger("StoreConfiguration1");
+        QCOMPARE(f.Questions.size(), 2);
+        QCOMPARE(f.Errors.size(), 1);
+    }
+
     void help_showsContentsAndTheShownPage()
     {
         TWindowFixture f;

@@ -1,7 +1,9 @@
 #include "CommandQueue.h"
+#include "ConfigFile.h"
 #include "DModule.h"
 #include "HexBin.h"
 #include "ProgramSettings.h"
+#include "Profile.h"
 #include "PseudoTerminal.h"
 #include "SimLines.h"
 #include "TCDFramer.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -33,6 +36,21 @@ QString Ip(const QByteArray& bytes)
 QString Text(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes);
+}
+
+// What a configuration file holds, "Section/Key" to value.
+QMap<QString, QString> FileValues(const QString& fileName)
+{
+    TAgentSettings read;
+    TProfile ini;
+    ini.IniFileName = fileName;
+    const QList<TCfgSection> sections{csMyIp, csSnmp, csCommunities, csTraps, csZiz};
+    for (const TCfgSection section : sections)
+        ConfigFile::ReadSection(ini, section, read);
+    QMap<QString, QString> values;
+    for (const auto& [key, value] : ConfigFile::Values(read, sections))
+        values.insert(key, value);
+    return values;
 }
 
 } // namespace
@@ -289,6 +307,7 @@ private Q_SLOTS:
         f.FileToSave = home.filePath(QStringLiteral("agent.cfg"));
         f.Click("SBStore");
         QCOMPARE(f.OfferedFiles, QStringList{QStringLiteral("Default.cfg")});
+        QCOMPARE(f.Questions, QStringList()); // every field holds the agent's answer
         QVERIFY(QFile::exists(f.FileToSave));
         QVERIFY(!f.Find<QToolButton>("SBFromCfgIp")->isEnabled());
 
@@ -349,7 +368,164 @@ private Q_SLOTS:
         QCOMPARE(f.Agent->State.SysName, read.EdSysName.toLatin1());
     }
 
+    void storeConfiguration_pagesNeverShown_areReadFirst()
+    {
+        TWindowFixture f;
+        QVERIFY(f.StartWithAgent());
+        f.FileToSave = home.filePath(QStringLiteral("unread.cfg"));
+        f.Choices = {QStringLiteral("Read now")};
+        f.Trigger("StoreConfiguration1");
+        QCOMPARE(f.Questions.size(), 1);
+        QVERIFY2(f.Questions.first().contains(
+                     QLatin1String(":\nMyIP: MyIpAddress, MySubnetMask, MyDefaultGateway, TypeOfService, TimeToLive\n"
+                                   "SNMP: Contact, Name, Location\nCommunities: Read, Write, Trap, AllowWrite\n"
+                                   "Traps: TrapAddr1, TrapAddr2, TrapAddr3, TrapAddr4, TrapAddr5, TrapAddr6, "
+                                   "TrapAddr7, TrapAddr8, TrapAddr9, TrapAddr10, SendTraps, SendAuthTraps, "
+                                   "AuthenticatedIPAddress\nZIZ: If1Text, If2Text\n\n")),
+                 qPrintable(f.Questions.first()));
+        QVERIFY(!QFile::exists(f.FileToSave)); // not before the answers came
+        QVERIFY(f.Settle());
+        f.Clock.Advance(TDModule::AnswerInterval);
+        QCOMPARE(f.Questions.size(), 1);
+        const TSimAgentState& a = f.Agent->State;
+        const QMap<QString, QString> stored = FileValues(f.FileToSave);
+        QCOMPARE(stored[QStringLiteral("MyIP/MyIpAddress")], Ip(a.IpAddress));
+        QCOMPARE(stored[QStringLiteral("MyIP/TimeToLive")], QString::number(a.Ttl));
+        QCOMPARE(stored[QStringLiteral("SNMP/Name")], Text(a.SysName));
+        QCOMPARE(stored[QStringLiteral("Communities/Write")], Text(a.WriteCommunity));
+        QCOMPARE(stored[QStringLiteral("Traps/TrapAddr2")], Ip(a.TrapAddresses[3]));
+        QCOMPARE(stored[QStringLiteral("Traps/AuthenticatedIPAddress")], Ip(a.AuthAddress));
+        QCOMPARE(stored[QStringLiteral("ZIZ/If2Text")], Text(a.ZizDescriptions[1]));
+        QCOMPARE(f.Link().CfgFileName(), f.FileToSave);
+    }
+
+    // The agent loses the last read of one page for every time it is asked;
+    // Store configuration names what is missing and does what the operator
+    // chose.
+    void storeConfiguration_lostAnswer_namedFirst_data()
+    {
+        QTest::addColumn<QByteArray>("page"); // its menu entry
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("lost"); // -1: every answer
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored"); // the key's value in the file; null: no file
+        const QString readNow = QStringLiteral("Read now");
+        // Four times lost: the first reading gives the read up, reading it now is answered.
+        QTest::newRow("ip, read now") << QByteArray("CfgIp") << Hex("d70f") << 4
+                                      << QStringLiteral("MyIP: TypeOfService, TimeToLive") << QStringList{readNow} << 1
+                                      << QStringLiteral("MyIP/TimeToLive") << QStringLiteral("64");
+        QTest::newRow("snmp, read now") << QByteArray("CfgSnmp") << Hex("d706") << 4 << QStringLiteral("SNMP: Location")
+                                        << QStringList{readNow} << 1 << QStringLiteral("SNMP/Location")
+                                        << QStringLiteral("Rack 1");
+        QTest::newRow("communities, store anyway")
+            << QByteArray("CfgCommunities") << Hex("d70a") << 4 << QStringLiteral("Communities: AllowWrite")
+            << QStringList{QStringLiteral("Store anyway")} << 1 << QStringLiteral("Communities/AllowWrite")
+            << QStringLiteral("0");
+        QTest::newRow("traps, cancel") << QByteArray("CfgTraps") << Hex("d70e") << 4
+                                       << QStringLiteral("Traps: AuthenticatedIPAddress")
+                                       << QStringList{QStringLiteral("Cancel")} << 1 << QString() << QString();
+        // The time-out's new announcement rebuilds the ZIZ list: both rows are emptied.
+        QTest::newRow("ziz, still lost when read now, then cancel")
+            << QByteArray("CfgZiz") << Hex("d711") << -1 << QStringLiteral("ZIZ: If1Text, If2Text")
+            << QStringList{readNow, QStringLiteral("Cancel")} << 2 << QString() << QString();
+    }
+    void storeConfiguration_lostAnswer_namedFirst()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, request);
+        QFETCH(int, lost);
+        QFETCH(QString, named);
+        QFETCH(QStringList, choices);
+        QFETCH(int, questions);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        TWindowFixture f;
+        QVERIFY(f.StartWithAgent());
+        for (const char* entry : {"CfgIp", "CfgSnmp", "CfgCommunities", "CfgTraps", "CfgZiz"})
+            QVERIFY2(f.Read(entry), entry);
+        f.Agent->LostAnswers.insert(request, lost);
+        f.Trigger(page.constData());
+        QVERIFY(f.Settle());
+        if (page != "CfgZiz")
+            QVERIFY(f.Read("CfgZiz")); // after the time-out the device's new announcement emptied the rows
+        f.FileToSave = home.filePath(QStringLiteral("lost.cfg"));
+        QFile::remove(f.FileToSave);
+        f.Choices = choices;
+        f.Trigger("StoreConfiguration1");
+        QVERIFY(f.Settle());
+        f.Clock.Advance(TDModule::AnswerInterval);
+        QCOMPARE(f.Questions.size(), questions);
+        for (const QString& question : f.Questions)
+            QVERIFY2(question.contains(QStringLiteral(":\n%1\n\n").arg(named)), qPrintable(question));
+        if (stored.isNull())
+            QVERIFY(!QFile::exists(f.FileToSave));
+        else
+            QCOMPARE(FileValues(f.FileToSave).value(key), stored);
+        QVERIFY(f.Errors.isEmpty());
+    }
+
+    // Answers lost at random, many seeded runs: a setting counts as answered
+    // only while it holds the agent's value, a read lost twice at most is
+    // answered in the end, and Store configuration with "Read now" stores
+    // exactly what the agent holds.
+    void lostAnswers_seeded_storeNeverTakesAValueTheAgentDoesNotHold()
+    {
+        TWindowFixture f;
+        QVERIFY(f.StartWithAgent());
+        const QList<TCfgSection> sections{csMyIp, csSnmp, csCommunities, csTraps, csZiz};
+        const char* const pages[] = {"CfgIp", "CfgSnmp", "CfgCommunities", "CfgTraps", "CfgZiz"};
+        for (const char* page : pages)
+            QVERIFY2(f.Read(page), page);
+        const auto agentHolds = ConfigFile::Values(f.Link().Settings(), sections);
+        QStringList reads;
+        for (const auto& [key, value] : agentHolds)
+            if (!reads.contains(ConfigFile::ReadRequest(key)))
+                reads << ConfigFile::ReadRequest(key);
+        f.FileToSave = home.filePath(QStringLiteral("seeded.cfg"));
+        for (quint32 seed = 1; seed <= 50; ++seed) {
+            QRandomGenerator random(seed);
+            f.Agent->LostAnswers.clear();
+            int mostLost = 0;
+            for (const QString& read : reads) {
+                if (random.bounded(4) != 0)
+                    continue;
+                const int lost = random.bounded(1, 6);
+                f.Agent->LostAnswers.insert(THexBin::HexToBin(read), lost);
+                mostLost = qMax(mostLost, lost);
+            }
+            for (const char* page : pages) {
+                f.Trigger(page);
+                QVERIFY(f.Settle());
+            }
+            const auto shown = ConfigFile::Values(f.Link().Settings(), sections);
+            const QStringList unanswered = ConfigFile::Unanswered(f.Link().Settings(), sections);
+            for (qsizetype i = 0; i < shown.size(); ++i)
+                if (!unanswered.contains(shown[i].first))
+                    QCOMPARE(shown[i], agentHolds[i]);
+            // Three answers lost in a row are three silent seconds: the time-out
+            // report shows the Device page, and the page's later reads are dropped.
+            if (mostLost < TReadRetry::Repeats)
+                QCOMPARE(unanswered, QStringList());
+
+            QFile::remove(f.FileToSave);
+            f.Choices = QStringList(10, QStringLiteral("Read now"));
+            f.Trigger("StoreConfiguration1");
+            for (int round = 0; round < 10 && !QFile::exists(f.FileToSave); ++round) {
+                QVERIFY(f.Settle());
+                f.Clock.Advance(TDModule::AnswerInterval);
+            }
+            const QMap<QString, QString> stored = FileValues(f.FileToSave);
+            for (const auto& [key, value] : agentHolds)
+                QCOMPARE(stored.value(key), value);
+        }
+    }
+
 private:
+    static QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
+
     QTemporaryDir home;
 };
 

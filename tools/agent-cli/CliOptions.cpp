@@ -183,7 +183,12 @@ QString TCliOptions::HelpText()
               "  --yes            accepted for scripts; nothing is asked\n"
               "  --help, --version\n"
               "\n"
-              "Exit status: 0 done, 1 the agent refused, fell silent or a file is bad, 2 usage error.\n"
+              "A read the agent does not answer within a second is asked again, three times at\n"
+              "most. A setting still unanswered then is printed as (no answer), and read-config\n"
+              "writes no file, set sends nothing.\n"
+              "\n"
+              "Exit status: 0 done, 1 the agent refused, fell silent, left a setting unanswered\n"
+              "or a file is bad, 2 usage error.\n"
               "\n"
               "Example:\n"
               "  zentrel-agent --agent ip:192.168.1.20 set SNMP/Location=\"Rack 4\" Traps/TrapAddr1=10.0.0.5\n");

@@ -1,6 +1,7 @@
 // zentrel-agent: configures and upgrades proxy agents from the command line,
 // over the configurator's agent link, without windows.
 #include "AgentCommands.h"
+#include "AgentPages.h"
 #include "AgentSession.h"
 #include "CipherTable.h"
 #include "CliOptions.h"
@@ -26,7 +27,14 @@
 
 namespace {
 
-using TLines = QList<std::pair<QString, QString>>;
+// One printed setting; a value the agent did not answer is marked.
+struct TLine {
+    QString Key;
+    QString Value;
+    bool Answered = true;
+};
+using TLines = QList<TLine>;
+using TValues = QList<std::pair<QString, QString>>;
 
 enum TExit { exDone = 0, exFailed = 1, exUsage = 2 };
 
@@ -44,17 +52,43 @@ int Failed(const QString& message)
     return exFailed;
 }
 
+// Unanswered values are null in JSON and "(no answer)" in text.
 void PrintLines(const TLines& lines, bool json)
 {
     if (json) {
         QJsonObject object;
-        for (const auto& [key, value] : lines)
-            object.insert(key, value);
+        for (const TLine& line : lines)
+            object.insert(line.Key, line.Answered ? QJsonValue(line.Value) : QJsonValue());
         Print(stdout, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
         return;
     }
-    for (const auto& [key, value] : lines)
-        Print(stdout, key + QStringLiteral(": ") + value + QLatin1Char('\n'));
+    for (const TLine& line : lines)
+        Print(stdout, line.Key + QStringLiteral(": ") + (line.Answered ? line.Value : Tr("(no answer)")) + QLatin1Char('\n'));
+}
+
+// The line of a field that the read request fills.
+TLine Line(const TAgentSettings& s, const QString& key, const QString& value, const QString& read)
+{
+    return {key, value, s.KnownReads.contains(read)};
+}
+
+TLines SectionLines(const TAgentSettings& s, const QList<TCfgSection>& sections)
+{
+    const QStringList unanswered = ConfigFile::Unanswered(s, sections);
+    TLines lines;
+    for (const auto& [key, value] : ConfigFile::Values(s, sections))
+        lines.append({key, value, !unanswered.contains(key)});
+    return lines;
+}
+
+// The keys of the lines the agent did not answer.
+QStringList Unanswered(const TLines& lines)
+{
+    QStringList keys;
+    for (const TLine& line : lines)
+        if (!line.Answered)
+            keys << line.Key;
+    return keys;
 }
 
 // The label text without what the Device page puts around it.
@@ -69,25 +103,33 @@ QString Stripped(QString text, const QString& prefix)
 
 TLines DeviceLines(const TAgentSettings& s)
 {
-    return {{QStringLiteral("Device/Class"), s.LbDvClassName},
+    // Every answer's cipher header carries the type.
+    return {Line(s, QStringLiteral("Device/Class"), s.LbDvClassName, QStringLiteral("B7 07")),
             {QStringLiteral("Device/Type"), QString(s.LBDvType).remove(QLatin1Char('[')).remove(QLatin1Char(']'))},
-            {QStringLiteral("Device/Hardware"), s.LBDvHardware},
-            {QStringLiteral("Device/SoftwareVersion"), Stripped(s.LBDvSwVersion, Tr("Version: "))},
-            {QStringLiteral("Device/SoftwareDate"), Stripped(s.LBDvVersDate, {})},
-            {QStringLiteral("Device/SerialNumber"), s.LBDvSerialCode}};
+            Line(s, QStringLiteral("Device/Hardware"), s.LBDvHardware, QStringLiteral("B7 06")),
+            Line(s, QStringLiteral("Device/SoftwareVersion"), Stripped(s.LBDvSwVersion, Tr("Version: ")),
+                 QStringLiteral("B7 01")),
+            Line(s, QStringLiteral("Device/SoftwareDate"), Stripped(s.LBDvVersDate, {}), QStringLiteral("B7 02")),
+            Line(s, QStringLiteral("Device/SerialNumber"), s.LBDvSerialCode, QStringLiteral("EC"))};
 }
 
 TLines ClockLines(const TAgentSettings& s)
 {
-    return {{QStringLiteral("Clock/Date"), s.EdDate}, {QStringLiteral("Clock/Time"), s.EdTime}};
+    return {Line(s, QStringLiteral("Clock/Date"), s.EdDate, QStringLiteral("CC")),
+            Line(s, QStringLiteral("Clock/Time"), s.EdTime, QStringLiteral("CC"))};
 }
 
 TLines ZizRowLines(const TAgentSettings& s)
 {
     TLines lines;
-    for (const TZizRow& row : s.LVZiz)
+    for (int index = 0; index < s.LVZiz.size(); ++index) {
+        const TZizRow& row = s.LVZiz[index];
+        const bool answered = s.KnownReads.contains(QStringLiteral("D8")) &&
+                              s.KnownReads.contains(AgentPages::ZizDescriptionRead(index));
         lines.append({QStringLiteral("ZIZ/") + row.Caption,
-                      Tr("slot %1, port %2, %3, \"%4\"").arg(row.Slot, row.Port, row.ConnectionState, row.Description)});
+                      Tr("slot %1, port %2, %3, \"%4\"").arg(row.Slot, row.Port, row.ConnectionState, row.Description),
+                      answered});
+    }
     return lines;
 }
 
@@ -138,6 +180,15 @@ public:
 
 private:
     int Failure() { return Failed(FSession.Failure()); }
+    // Prints the lines; exits 1 naming the ones the agent did not answer.
+    int Report(const TLines& lines)
+    {
+        PrintLines(lines, FOptions.Json);
+        const QStringList unanswered = Unanswered(lines);
+        if (unanswered.isEmpty())
+            return exDone;
+        return Failed(Tr("%1: the agent did not answer for %2.").arg(FTarget.Name(), unanswered.join(QStringLiteral(", "))));
+    }
     int Usage(const QString& message)
     {
         Print(stderr, QStringLiteral("zentrel-agent: %1\n").arg(message));
@@ -148,8 +199,7 @@ private:
     {
         if (!FSession.Open() || !FSession.Read({apDevice}))
             return Failure();
-        PrintLines(DeviceLines(FLink.Settings()), FOptions.Json);
-        return exDone;
+        return Report(DeviceLines(FLink.Settings()));
     }
 
     int Show()
@@ -170,14 +220,13 @@ private:
         TLines lines;
         for (const TAgentPage page : pages) {
             if (const auto section = SectionOf(page))
-                lines << ConfigFile::Values(FLink.Settings(), {*section});
+                lines << SectionLines(FLink.Settings(), {*section});
             if (page == apClock)
                 lines << ClockLines(FLink.Settings());
             if (page == apZiz)
                 lines << ZizRowLines(FLink.Settings());
         }
-        PrintLines(lines, FOptions.Json);
-        return exDone;
+        return Report(lines);
     }
 
     int ReadConfig()
@@ -187,6 +236,11 @@ private:
             pages << ConfigFile::PageOf(section);
         if (!FSession.Open() || !FSession.Identify() || !FSession.Read(pages))
             return Failure();
+        const QList<TCfgSection> sections{std::begin(AllSections), std::end(AllSections)};
+        // An empty field in the file would blank the agent's setting when written back.
+        if (const QStringList unanswered = ConfigFile::Unanswered(FLink.Settings(), sections); !unanswered.isEmpty())
+            return Failed(Tr("%1: the agent did not answer for %2; %3 was not written.")
+                              .arg(FTarget.Name(), unanswered.join(QStringLiteral(", ")), FOptions.Arguments.first()));
         TProfile ini;
         ini.IniFileName = FOptions.Arguments.first();
         try {
@@ -194,8 +248,7 @@ private:
         } catch (const ECfgFile& failure) {
             return Failed(failure.Message());
         }
-        PrintLines(ConfigFile::Values(FLink.Settings(), {std::begin(AllSections), std::end(AllSections)}),
-                   FOptions.Json);
+        PrintLines(SectionLines(FLink.Settings(), sections), FOptions.Json);
         return exDone;
     }
 
@@ -216,7 +269,7 @@ private:
     }
 
     // Every value that fails its page's check, as "key: reason".
-    static QStringList Refusals(const TLines& values)
+    static QStringList Refusals(const TValues& values)
     {
         QStringList refusals;
         for (const auto& [key, value] : values)
@@ -265,6 +318,12 @@ private:
             pages << ConfigFile::PageOf(section);
         if (!FSession.Open() || !FSession.Identify() || !FSession.Read(pages))
             return Failure();
+        // The sections go back whole: a key not named must hold the agent's value.
+        QStringList unanswered = ConfigFile::Unanswered(FLink.Settings(), sections);
+        unanswered.removeIf([&values](const QString& key) { return values.contains(key); });
+        if (!unanswered.isEmpty())
+            return Failed(Tr("%1: the agent did not answer for %2; nothing was sent.")
+                              .arg(FTarget.Name(), unanswered.join(QStringLiteral(", "))));
         ConfigFile::Assign(values, FLink.Settings());
         return StoreAndVerify(sections);
     }
@@ -272,8 +331,9 @@ private:
     int StoreAndVerify(const QList<TCfgSection>& sections)
     {
         QStringList differences;
+        QStringList unanswered;
         try {
-            if (!FSession.Store(sections, differences))
+            if (!FSession.Store(sections, differences, unanswered))
                 return Failure();
         } catch (const EAgentCommand& failure) {
             return Failed(failure.Message());
@@ -281,8 +341,7 @@ private:
         if (!differences.isEmpty())
             return Failed(FTarget.Name() + QStringLiteral(": ") + Tr("the agent differs:") + QLatin1Char('\n') +
                           differences.join(QLatin1Char('\n')));
-        PrintLines(ConfigFile::Values(FLink.Settings(), sections), FOptions.Json);
-        return exDone;
+        return Report(SectionLines(FLink.Settings(), sections));
     }
 
     int SetClock()
@@ -303,8 +362,7 @@ private:
         AgentCommands::SetClock(settings, command);
         if (!FSession.Open() || !FSession.Exchange(command.Lines()) || !FSession.Read({apClock}))
             return Failure();
-        PrintLines(ClockLines(settings), FOptions.Json);
-        return exDone;
+        return Report(ClockLines(settings));
     }
 
     int Reset()

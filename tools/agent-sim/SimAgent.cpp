@@ -69,12 +69,24 @@ QByteArray TSimAgent::Answer(const QByteArray& received)
     const QByteArray message = AgentCipher::Decipher(received, false).value_or(received);
     if (message.isEmpty())
         return {};
-    const QByteArray answer = AnswerMessage(message);
+    QByteArray answer = AnswerMessage(message);
+    if (AnswerLost(message))
+        answer.clear(); // the agent acted; its answer never arrives
     const QDateTime now = TTimeSource::Current().Now();
     for (const TSimLateAnswer& late : Download.TakeLateAnswers())
         FLate << std::pair{now.addMSecs(late.DelayMs), Encipher(late.Message)};
     std::stable_sort(FLate.begin(), FLate.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return answer.isEmpty() ? QByteArray() : Encipher(answer);
+}
+
+bool TSimAgent::AnswerLost(const QByteArray& message)
+{
+    const auto lost = LostAnswers.find(message);
+    if (lost == LostAnswers.end() || lost.value() == 0)
+        return false;
+    if (lost.value() > 0)
+        --lost.value();
+    return true;
 }
 
 QByteArray TSimAgent::Encipher(const QByteArray& answer) const

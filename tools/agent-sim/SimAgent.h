@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 
 #include <array>
 
@@ -51,6 +52,9 @@ public:
     TSimAgentState State;
     TSimDownload Download;
     int RebootMs = 3000; // silence after FD or a download's restart
+    // Requests (a whole message, such as D7 05) whose answers are lost on the
+    // way, with how many more to lose; -1 loses every one.
+    QMap<QByteArray, int> LostAnswers;
 
     // The enciphered answer to one received message (enciphered or plain);
     // empty when the agent stays silent.
@@ -76,6 +80,8 @@ private:
     void Reboot();
 
     QByteArray Encipher(const QByteArray& answer) const;
+    // The answer to this request is lost (LostAnswers).
+    bool AnswerLost(const QByteArray& message);
 
     QList<std::pair<QDateTime, QByteArray>> FLate; // due time, enciphered answer
     qint64 FClockOffsetMs = 0;

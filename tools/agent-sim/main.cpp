@@ -109,6 +109,7 @@ int main(int argc, char** argv)
     const auto ack00 = option("ack-00", "Acknowledge downloads with 7E 00 instead of 7E 01.");
     const auto ackTwice = option("ack-resent-twice", "Acknowledge every data block that comes again twice.");
     const auto lateBlock = option("late-block", "Answer the k-th data block only after the configurator's time-out.", "k", "0");
+    const auto loseAnswer = option("lose-answer", "Lose the answers to this request, such as \"D7 05\"; \"D7 05:2\" loses the first two (repeatable).", "request[:count]");
     parser.process(app);
 
     TSimAgent agent;
@@ -127,6 +128,9 @@ int main(int argc, char** argv)
     download.AckWith00 = parser.isSet(ack00);
     download.AckResentTwice = parser.isSet(ackTwice);
     download.LateBlock = parser.value(lateBlock).toInt();
+    for (const QString& lost : parser.values(loseAnswer))
+        agent.LostAnswers.insert(THexBin::HexToBin(lost.section(QLatin1Char(':'), 0, 0)),
+                                 lost.contains(QLatin1Char(':')) ? lost.section(QLatin1Char(':'), 1).toInt() : -1);
 
     TSimSerialLine line(agent);
     TSerialPort serialPort;
