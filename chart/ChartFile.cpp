@@ -1,10 +1,7 @@
 #include "ChartFile.h"
 
 #include "ChartColours.h"
-#include "DataFileReader.h"
-#include "Translation.h"
-
-#include <algorithm>
+#include "DataFileSet.h"
 
 namespace {
 
@@ -39,30 +36,20 @@ TChartFileData ReadChartFile(const QString& fileName)
     try {
         return ChartDataOf(ReadDataFileAt(fileName));
     } catch (const EDataFileError& e) {
-        throw EDataFileError(Tr("The data file %1 could not be read:\n%2").arg(fileName, e.Message()));
+        throw EDataFileError(TDataFileFailure{fileName, e.Message()}.Message());
     }
 }
 
 TChartFilesData ReadChartFiles(const QStringList& fileNames, const std::function<bool(qsizetype done)>& carryOn)
 {
+    TDataFileSet files = ReadDataFiles(fileNames, carryOn);
     TChartFilesData read;
-    for (qsizetype done = 0; done <= fileNames.size(); ++done) {
-        if (carryOn && !carryOn(done)) {
-            read.Cancelled = true;
-            break;
-        }
-        if (done == fileNames.size())
-            break;
-        try {
-            read.Lines.append({fileNames[done], ReadChartFile(fileNames[done])});
-        } catch (const EDataFileError& e) {
-            read.Failures.append(e.Message());
-        }
+    read.Cancelled = files.Cancelled;
+    for (const TDataFileFailure& failure : std::as_const(files.Failures))
+        read.Failures.append(failure.Message());
+    for (TNamedDataFile& file : files.Files) {
+        read.Lines.append({file.FileName, ChartDataOf(file.Data)});
+        file.Data = {}; // a year of readings is held as records or as points, not both
     }
-    std::stable_sort(read.Lines.begin(), read.Lines.end(), [](const TChartFileLine& a, const TChartFileLine& b) {
-        const QList<TChartPoint>& p = a.Data.Points;
-        const QList<TChartPoint>& q = b.Data.Points;
-        return !p.isEmpty() && (q.isEmpty() || p.first().X < q.first().X);
-    });
     return read;
 }

@@ -31,7 +31,7 @@ struct TChartFileLine {
 
 // What a number of data files give a chart.
 struct TChartFilesData {
-    // In time order of their first readings; files without readings last.
+    // In the order of ReadDataFiles: by their first readings.
     QList<TChartFileLine> Lines;
     // One message per file that could not be read, naming it.
     QStringList Failures;

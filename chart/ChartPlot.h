@@ -15,7 +15,8 @@ struct TPlotOptions {
 
 // Draws data files as the performance history window shows them, without
 // a window, into a picture. A file that cannot be read is left out and its
-// message added to failures. False when the picture cannot be written;
-// error then tells why.
+// message added to failures. False when the picture cannot be written, or
+// when no file could be read and there is nothing to draw; error then tells
+// why.
 bool PlotDataFiles(const QStringList& fileNames, const TPlotOptions& options, QStringList* failures,
                    QString* error);

@@ -28,6 +28,13 @@ if(missing)
   message(FATAL_ERROR "the package lacks ${missing}:\n${contents}")
 endif()
 
+# The unit starts the program where the package puts it.
+execute_process(COMMAND ${DPKG_DEB} --extract ${deb} ${WORK}/root RESULT_VARIABLE result)
+file(READ ${WORK}/root/usr/lib/systemd/system/zentrel-monitor@.service unit)
+if(NOT result EQUAL 0 OR NOT unit MATCHES "\nExecStart=/usr/bin/ZentrelPC ")
+  message(FATAL_ERROR "the package's unit does not start /usr/bin/ZentrelPC (${result}):\n${unit}")
+endif()
+
 execute_process(COMMAND ${DPKG_DEB} --field ${deb} Depends OUTPUT_VARIABLE depends)
 foreach(library libqt6widgets6 libqt6serialport6 libqt6svg6 libqt6httpserver6 libqcustomplot2.1-qt6 libc6)
   if(NOT depends MATCHES "${library}")

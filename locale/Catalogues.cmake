@@ -13,10 +13,15 @@ if(FOLDERS)
   string(REPLACE ";" "|" pattern "${FOLDERS}")
   list(FILTER source_dirs INCLUDE REGEX "^(${pattern})$")
 endif()
-# zentrel-agent, on the agent link, is built with the agent folder.
+# zentrel-agent, on the agent link, is built with the agent folder;
+# zentrel-datfile with the chart.
 list(FIND FOLDERS agent agent_index)
 if(NOT FOLDERS OR agent_index GREATER -1)
   list(APPEND source_dirs tools/agent-cli)
+endif()
+list(FIND FOLDERS chart chart_index)
+if(NOT FOLDERS OR chart_index GREATER -1)
+  list(APPEND source_dirs tools/datfile)
 endif()
 set(domains default vendor)
 set(keywords_default --keyword=Tr --keyword=TrNoop)

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-QStringList DataFilesIn(const QStringList& paths)
+QStringList DataFilesIn(const QStringList& paths, QStringList* emptyFolders)
 {
     QStringList files;
     for (const QString& path : paths) {
@@ -12,7 +12,10 @@ QStringList DataFilesIn(const QStringList& paths)
             continue;
         }
         const QDir folder(path);
-        for (const QString& name : folder.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name))
+        const QStringList names = folder.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
+        if (names.isEmpty() && emptyFolders)
+            emptyFolders->append(path);
+        for (const QString& name : names)
             files.append(folder.filePath(name));
     }
     return files;

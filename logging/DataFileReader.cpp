@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <utility>
+
 namespace {
 
 qint32 Int32At(const char* bytes)
@@ -65,13 +67,24 @@ TDataFile ReadDataFile(QIODevice* device)
     return file;
 }
 
+bool StampedBefore(const TTimeStamp& a, const TTimeStamp& b)
+{
+    return std::pair(a.Date, a.Time) < std::pair(b.Date, b.Time);
+}
+
 TDataFile ReadDataFileAt(const QString& fileName)
 {
     QFile file(fileName);
     QString error;
     if (!OpenDataFile(file, &error))
         throw EDataFileError(error);
-    return ReadDataFile(&file);
+    TDataFile read = ReadDataFile(&file);
+    // Whatever else a file may be, it must not pass for a head that logged nothing.
+    if (read.Version == 0)
+        throw EDataFileError(Tr("This is no data file: it is too short for a header."));
+    if (read.Version != 1 && read.Version != 2)
+        throw EDataFileError(Tr("This is no data file: its header names version %1, not 1 or 2.").arg(read.Version));
+    return read;
 }
 
 bool OpenDataFile(QFile& file, QString* error)

@@ -36,6 +36,9 @@ public:
     using Exception::Exception;
 };
 
+// Whether a was stamped before b.
+bool StampedBefore(const TTimeStamp& a, const TTimeStamp& b);
+
 // Reads a data file from the device's current position to its end: the
 // header word, the header text, then two values per record whatever the
 // count byte says, while more than one byte is left. A file cut short ends
@@ -44,7 +47,8 @@ TDataFile ReadDataFile(QIODevice* device);
 
 // Opens and reads the named data file, also while it is still being logged.
 // EDataFileError with the reason, not naming the file, when it cannot be
-// opened or its header names no unit.
+// opened, is no data file (too short for a header word, or of a version
+// other than 1 and 2) or its header names no unit.
 TDataFile ReadDataFileAt(const QString& fileName);
 
 // Opens a data file for reading while others may go on writing it. Fails

@@ -12,14 +12,9 @@
 
 namespace {
 
-bool Earlier(const TTimeStamp& a, const TTimeStamp& b)
-{
-    return std::pair(a.Date, a.Time) < std::pair(b.Date, b.Time);
-}
-
 bool RecordEarlier(const TDataRecord& a, const TDataRecord& b)
 {
-    return Earlier(a.Stamp, b.Stamp);
+    return StampedBefore(a.Stamp, b.Stamp);
 }
 
 QString Line(const char* label, const QString& value)
@@ -70,11 +65,11 @@ QString DataFileReport::IsoTime(const TTimeStamp& stamp)
     return FromTimeStamp(stamp).toString(Qt::ISODateWithMs);
 }
 
-std::optional<TTimeStamp> DataFileReport::ParseTime(const QString& text)
+std::optional<TTimeStamp> DataFileReport::ParseTime(const QString& text, TDateAlone dateAlone)
 {
-    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!moment.isValid())
-        moment = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    const QTime time = dateAlone == TDateAlone::FirstMoment ? QTime(0, 0) : QTime(23, 59, 59, 999);
+    const QDateTime moment = date.isValid() ? QDateTime(date, time) : QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!moment.isValid())
         return std::nullopt;
     return ToTimeStamp(moment);
@@ -82,15 +77,11 @@ std::optional<TTimeStamp> DataFileReport::ParseTime(const QString& text)
 
 bool TTimeRange::Contains(const TTimeStamp& stamp) const
 {
-    return !(From && Earlier(stamp, *From)) && !(To && Earlier(*To, stamp));
+    return !(From && StampedBefore(stamp, *From)) && !(To && StampedBefore(*To, stamp));
 }
 
 QString DataFileReport::Info(const TDataFile& file)
 {
-    if (file.Version != 1 && file.Version != 2) {
-        const QString version = file.Version == 0 ? Tr("none, the file is too short") : QString::number(file.Version);
-        return Line(TrNoop("Version"), version) + Tr("Unknown format: no records were read.") + QLatin1Char('\n');
-    }
     QString text = Line(TrNoop("Version"), file.Version) + Line(TrNoop("Header"), file.HeaderText);
     if (file.Version == 2)
         text += Line(TrNoop("Device class"), file.DeviceClass) + Line(TrNoop("Link head class"), file.LinkHeadClass);
@@ -119,17 +110,13 @@ void TCsvWriter::WriteRecords(const QString& fileName, const TDataFile& file, co
             WriteRow(Fields(fileName, record, scale.translator.get(), scale.unit));
 }
 
-void TCsvWriter::WriteFiles(const QStringList& fileNames, const TTimeRange& range,
-                            const std::function<void(const QString& fileName, const QString& reason)>& failed)
+QList<TDataFileFailure> TCsvWriter::WriteFiles(const QStringList& fileNames, const TTimeRange& range)
 {
+    const TDataFileSet read = ReadDataFiles(fileNames);
     WriteTitles();
-    for (const QString& name : fileNames) {
-        try {
-            WriteRecords(name, ReadDataFileAt(name), range);
-        } catch (const EDataFileError& e) {
-            failed(name, e.Message());
-        }
-    }
+    for (const TNamedDataFile& file : read.Files)
+        WriteRecords(file.FileName, file.Data, range);
+    return read.Failures;
 }
 
 QStringList TCsvWriter::Titles()

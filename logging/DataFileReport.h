@@ -1,10 +1,9 @@
 #pragma once
 
-#include "DataFileReader.h"
+#include "DataFileSet.h"
 
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class TPowerTranslator;
@@ -13,19 +12,24 @@ class QIODevice;
 
 namespace DataFileReport {
 
-// What a data file holds, one item per line: version, header text, the
-// classes a version 2 file names, the number of records and their time
-// range, and whatever could not be read.
+// What a data file of version 1 or 2 holds, one item per line: version,
+// header text, the classes a version 2 file names, the number of records
+// and their time range, and whatever could not be read.
 QString Info(const TDataFile& file);
 
 // Local time in ISO 8601 with milliseconds, no offset (files store local time).
 QString IsoTime(const TTimeStamp& stamp);
 
-// A moment given on a command line: an ISO 8601 date ("2026-12-13", the
-// start of that day) or date and time ("2026-12-13T08:30", seconds and
+// What a date alone stands for in a range of time: its first moment where
+// the range starts, its last where it ends, so that a range from day D to
+// day D is that whole day.
+enum class TDateAlone { FirstMoment, LastMoment };
+
+// A moment given on a command line: an ISO 8601 date ("2026-12-13", taken
+// as dateAlone says) or date and time ("2026-12-13T08:30", seconds and
 // milliseconds optional), in the local time the files store. None when the
 // text is neither.
-std::optional<TTimeStamp> ParseTime(const QString& text);
+std::optional<TTimeStamp> ParseTime(const QString& text, TDateAlone dateAlone);
 
 } // namespace DataFileReport
 
@@ -49,10 +53,10 @@ public:
 
     void WriteTitles();
     void WriteRecords(const QString& fileName, const TDataFile& file, const TTimeRange& range = {});
-    // The titles, then the records of the files within the range. A file
-    // that cannot be read is left out and told to failed with the reason.
-    void WriteFiles(const QStringList& fileNames, const TTimeRange& range,
-                    const std::function<void(const QString& fileName, const QString& reason)>& failed);
+    // The titles, then the records of the files within the range, the files
+    // in time order of their first readings. A file that cannot be read is
+    // left out and given back.
+    QList<TDataFileFailure> WriteFiles(const QStringList& fileNames, const TTimeRange& range);
 
 private:
     static QStringList Titles();

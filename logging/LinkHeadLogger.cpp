@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace {
 
 // The 155 model reports a serial number with its identity reply; the other
@@ -121,12 +123,17 @@ void TLinkHeadLogger::TimerTimer()
 void TLinkHeadLogger::Follow()
 {
     FFollowedSince = TTimeSource::Current().Now();
+    FFollowing = true;
     RestartTimer();
 }
 
 void TLinkHeadLogger::Unfollow()
 {
     FTimer.SetEnabled(false);
+    // The identity cannot come any more: the head found next tells its own,
+    // and it may be another head.
+    FFollowing = false;
+    WriteWaiting();
     try {
         SetActive(false);
     } catch (const ELogError& e) {
@@ -139,8 +146,11 @@ void TLinkHeadLogger::Record()
     if (!FLinkHead)
         return;
     if (std::unique_ptr<TLogEntry> entry = GetStyle()->CreateEntry(FLinkHead)) {
-        if (FWaiting.size() == MaxWaiting)
+        if (FWaiting.size() == MaxWaiting) {
             FWaiting.pop_front();
+            ++FReadingsLost;
+            ++FUntold;
+        }
         FWaiting.push_back(std::move(entry));
     }
     WriteWaiting();
@@ -150,6 +160,13 @@ void TLinkHeadLogger::RestartTimer()
 {
     FTimer.SetEnabled(false);
     FTimer.SetEnabled(true);
+}
+
+void TLinkHeadLogger::LinkClosing()
+{
+    if (FLinkHead)
+        Unfollow();
+    LoseWaiting();
 }
 
 void TLinkHeadLogger::WriteWaiting()
@@ -180,7 +197,8 @@ void TLinkHeadLogger::WriteInFile()
 
 bool TLinkHeadLogger::MayStartFile() const
 {
-    return IdentityKnown(*FLinkHead) || FFollowedSince.msecsTo(TTimeSource::Current().Now()) >= IdentityWaitMs;
+    return !FFollowing || IdentityKnown(*FLinkHead)
+        || FFollowedSince.msecsTo(TTimeSource::Current().Now()) >= IdentityWaitMs;
 }
 
 void TLinkHeadLogger::StartFile()
@@ -224,6 +242,24 @@ void TLinkHeadLogger::Recovered()
     FFailing = false;
     if (onRecovery)
         onRecovery(Tr("The readings of this link head are logged again, into %1.").arg(FFileName));
+    TellLost();
+}
+
+void TLinkHeadLogger::LoseWaiting()
+{
+    FReadingsLost += FWaiting.size();
+    FUntold += FWaiting.size();
+    FWaiting.clear();
+    TellLost();
+}
+
+void TLinkHeadLogger::TellLost()
+{
+    if (FUntold == 0)
+        return;
+    const quint64 lost = std::exchange(FUntold, 0);
+    if (onFailure)
+        onFailure(Tr("Readings of this link head that could not be logged and are lost: %1").arg(lost));
 }
 
 void TLinkHeadLogger::LinkHeadGone()
@@ -237,4 +273,6 @@ void TLinkHeadLogger::LinkHeadGone()
         // Every record was written whole before; only the close failed.
         qWarning("%s", e.what());
     }
+    // Without the head no file can be started for what still waits.
+    LoseWaiting();
 }

@@ -58,8 +58,11 @@ private:
 // its serial number only once the head has told its identity, so that one
 // head's files stay in one directory. Readings that no file takes yet (the
 // identity is still to come, or the file failed) wait and go first into the
-// next file that works. Failures never leave the logger: they are reported
-// through onFailure and tried again at the next reading.
+// next file that works; when the head is gone from its line they go without
+// the identity. Failures never leave the logger: they are reported through
+// onFailure and tried again at the next reading. Readings that could not be
+// written when the head goes, or that gave way while none could, are lost:
+// onFailure tells how many.
 class TLinkHeadLogger : public TDefaultLogger, public IConnectionListener, public ILinkHeadListener {
 public:
     static constexpr int IntervalMs = 60000;
@@ -67,7 +70,7 @@ public:
     // that never does is logged without it.
     static constexpr int IdentityWaitMs = 60000;
     // Readings kept while no file takes them: a week of minutes. Older ones
-    // give way.
+    // give way, and are counted as lost.
     static constexpr qsizetype MaxWaiting = 7 * 24 * 60;
 
     explicit TLinkHeadLogger(TLinkHead* linkHead);
@@ -85,15 +88,18 @@ public:
     void TimerTimer();
 
     // Told once when logging starts failing (the text names the file or
-    // folder and the system's reason), and once when it works again. Called
-    // from the head's events and the logger's timer: show the text, do not
+    // folder and the system's reason), and once when it works again; and
+    // how many readings were lost, when some were. Called from the head's
+    // events, the logger's timer and the head's going: show the text, do not
     // wait for the operator there.
     std::function<void(const QString& problem)> onFailure;
     std::function<void(const QString& notice)> onRecovery;
 
-    // Records written, and attempts to start or write a file that failed.
+    // Records written, attempts to start or write a file that failed, and
+    // readings that will never be written.
     quint64 RecordsWritten() const { return FRecordsWritten; }
     quint64 WriteFailures() const { return FWriteFailures; }
+    quint64 ReadingsLost() const { return FReadingsLost; }
 
     // Null once the head is gone.
     TLinkHead* GetLinkHead() const { return FLinkHead; }
@@ -101,12 +107,17 @@ public:
 
     // The head was found: the minute starts and the wait for its identity.
     void Follow();
-    // The head is gone from its line: no more readings, the file is closed.
+    // The head is gone from its line: no more readings, what waits is
+    // written where it can be, and the file is closed.
     void Unfollow();
     // Takes a reading of the head and writes it after the ones waiting.
     void Record();
     // Starts the minute anew.
     void RestartTimer();
+    // The head's link closes for good, the head is about to go: what waits
+    // is written where a file can be written, otherwise counted as lost and
+    // told.
+    void LinkClosing();
     // Writes the readings that wait, starting a file when there may be one.
     void WriteWaiting();
 
@@ -118,14 +129,22 @@ private:
     void Failed(const ELogError& error);
     void Recovered();
     void LinkHeadGone();
+    // Counts what still waits as lost, and tells it.
+    void LoseWaiting();
+    // Tells through onFailure how many readings were lost since last told.
+    void TellLost();
 
     TTimer FTimer;
     QPointer<TLinkHead> FLinkHead;
     std::shared_ptr<TDelegate> FDelegate;
     std::deque<std::unique_ptr<TLogEntry>> FWaiting;
     QDateTime FFollowedSince;
+    // Found on its line and not lost since: its identity may still come.
+    bool FFollowing = false;
     QString FFileName; // the file started last
     bool FFailing = false;
     quint64 FRecordsWritten = 0;
     quint64 FWriteFailures = 0;
+    quint64 FReadingsLost = 0;
+    quint64 FUntold = 0; // lost, and not yet told
 };

@@ -4,7 +4,6 @@
 #include "ChartFrame.h"
 #include "ChartPicture.h"
 #include "DataFileList.h"
-#include "DataFileReader.h"
 #include "DataFileReport.h"
 #include "Translation.h"
 
@@ -51,6 +50,18 @@ QString WithExtension(const QString& fileName, const QString& filter)
     return fileName + filter.mid(star + 1).chopped(1);
 }
 
+// A file read when the window opened may be gone or spoilt since: the
+// export holds the rest, and the operator learns which ones it lacks.
+void ThrowIfLeftOut(const QString& exported, const QList<TDataFileFailure>& failures)
+{
+    if (failures.isEmpty())
+        return;
+    QStringList messages{Tr("%1 was written without the readings of these files:").arg(exported)};
+    for (const TDataFileFailure& failure : failures)
+        messages.append(failure.Message());
+    throw Exception(messages.join(QStringLiteral("\n\n")));
+}
+
 } // namespace
 
 TChartForm::TChartForm(QWidget* parent) : QWidget(parent), chartFrame(new TChartFrame(this))
@@ -89,11 +100,13 @@ void TChartForm::CreateMenus()
 void TChartForm::ExportData(const QString& fileName) const
 {
     QSaveFile file(fileName);
+    QList<TDataFileFailure> failures;
     if (file.open(QIODevice::WriteOnly)) {
-        // A file that cannot be read was named when the window opened.
-        TCsvWriter(&file).WriteFiles(FFiles, chartFrame->ShownTime(), [](const QString&, const QString&) {});
-        if (file.commit())
+        failures = TCsvWriter(&file).WriteFiles(FFiles, chartFrame->ShownTime());
+        if (file.commit()) {
+            ThrowIfLeftOut(fileName, failures);
             return;
+        }
     }
     throw Exception(Tr("The data could not be exported to %1:\n%2").arg(fileName, file.errorString()));
 }

@@ -21,7 +21,8 @@ public:
     // The data files behind the lines, in the order the operator named them.
     void SetFiles(const QStringList& fileNames) { FFiles = fileNames; }
     // The readings of the time shown as CSV, in the columns zentrel-datfile
-    // writes. Exception when the file cannot be written.
+    // writes. Exception when the file cannot be written, or, once it is
+    // written, naming the data files that could not be read.
     void ExportData(const QString& fileName) const;
     // The chart as shown, as PNG, SVG or PDF by the name's extension.
     // Exception when it cannot be saved.

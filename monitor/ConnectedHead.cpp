@@ -60,6 +60,8 @@ void TConnectedHead::Release()
         head->Deactivate();
         head->SetConnection(nullptr);
         TDeviceSet::Instance().Remove(head);
+        if (FLogger)
+            FLogger->LinkClosing();
         delete head;
     }
     FLogger.reset(); // its file went with the head

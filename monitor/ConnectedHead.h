@@ -37,7 +37,8 @@ public:
     TConnection* Connection() const { return FConnection; }
 
     // Told once when the head's data file cannot be written (the text names
-    // the path and the system's reason), and once when logging works again.
+    // the path and the system's reason), and once when logging works again;
+    // and how many readings were lost when some could never be written.
     std::function<void(const QString& problem)> onLogFailure;
     std::function<void(const QString& notice)> onLogRecovery;
 
@@ -56,8 +57,9 @@ public:
     // record carries what they made of the same status (the alarms above all).
     void LogBehindListeners();
 
-    // Stops the head, detaches and frees it (closing its data file), then
-    // frees the connection. Safe to call twice; not from within one of the
+    // Stops the head, detaches and frees it (its logger writes what waits or
+    // tells how much is lost, and closes its data file), then frees the
+    // connection. Safe to call twice; not from within one of the
     // connection's broadcasts.
     void Release();
 

@@ -2,6 +2,7 @@
 #include "LogFixtures.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -95,6 +96,38 @@ private Q_SLOTS:
         QTEST(Summary(file), "records");
         QTEST(int(file.SkippedRecords), "skipped");
         QTEST(int(file.UnreadBytes), "unread");
+    }
+
+    // Named, a file must be a data file: one too short for a header word or
+    // of another version must not pass for a head that logged nothing.
+    void fileByName_noDataFile_refused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal"); // empty: read
+        const QString tooShort = QStringLiteral("This is no data file: it is too short for a header.");
+        QTest::newRow("empty") << QByteArray() << tooShort;
+        QTest::newRow("header word cut off") << QByteArray::fromHex("010000") << tooShort;
+        QTest::newRow("unknown version") << Header(3, "Time, x") + Record(1, 0)
+                                         << QStringLiteral("This is no data file: its header names version 3, not 1 or 2.");
+        QTest::newRow("text") << QByteArray("Time, Free-Space Input Power")
+                              << QStringLiteral("This is no data file: its header names version 84, not 1 or 2.");
+        QTest::newRow("header only") << version2Header << QString();
+        QTest::newRow("header text cut off") << version1Header.left(20) << QString();
+    }
+    void fileByName_noDataFile_refused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("li000001.dat"));
+        WriteFile(path, bytes);
+        try {
+            const TDataFile file = ReadDataFileAt(path);
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+            QVERIFY(file.Records.isEmpty());
+        } catch (const EDataFileError& e) {
+            QCOMPARE(e.Message(), refusal);
+        }
     }
 
     void header_version2_namesClassesByItsLastCharacters()

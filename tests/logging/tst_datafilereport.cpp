@@ -51,20 +51,35 @@ private Q_SLOTS:
                                                             "Bytes left unread at the end: 1\n"));
     }
 
-    void info_unknownFormat_data()
+    // A date alone stands for its whole day: from its first moment, to its last.
+    void parseTime_data()
     {
-        QTest::addColumn<int>("version");
         QTest::addColumn<QString>("text");
-        QTest::newRow("too short") << 0 << QStringLiteral("Version: none, the file is too short\n"
-                                                          "Unknown format: no records were read.\n");
-        QTest::newRow("other version") << 84 << QStringLiteral("Version: 84\nUnknown format: no records were read.\n");
+        QTest::addColumn<bool>("end");
+        QTest::addColumn<QDateTime>("moment"); // invalid: refused
+        const QDate day(2026, 12, 13);
+        QTest::newRow("date as start") << QStringLiteral("2026-12-13") << false << QDateTime(day, QTime(0, 0));
+        QTest::newRow("date as end: its last millisecond")
+            << QStringLiteral("2026-12-13") << true << QDateTime(day, QTime(23, 59, 59, 999));
+        QTest::newRow("date and time as end keeps its time")
+            << QStringLiteral("2026-12-13T08:30") << true << QDateTime(day, QTime(8, 30));
+        QTest::newRow("midnight given as time stays midnight")
+            << QStringLiteral("2026-12-13T00:00:00") << true << QDateTime(day, QTime(0, 0));
+        QTest::newRow("milliseconds") << QStringLiteral("2026-12-13T08:30:05.250") << false
+                                      << QDateTime(day, QTime(8, 30, 5, 250));
+        QTest::newRow("no date") << QStringLiteral("yesterday") << true << QDateTime();
+        QTest::newRow("no such day") << QStringLiteral("2026-02-30") << true << QDateTime();
     }
-    void info_unknownFormat()
+    void parseTime()
     {
-        TDataFile file;
-        QFETCH(int, version);
-        file.Version = version;
-        QTEST(DataFileReport::Info(file), "text");
+        QFETCH(QString, text);
+        QFETCH(bool, end);
+        QFETCH(QDateTime, moment);
+        const auto parsed = DataFileReport::ParseTime(
+            text, end ? DataFileReport::TDateAlone::LastMoment : DataFileReport::TDateAlone::FirstMoment);
+        QCOMPARE(parsed.has_value(), moment.isValid());
+        if (parsed)
+            QCOMPARE(FromTimeStamp(*parsed), moment);
     }
 
     // Version 1 files name no model; the 622 has only signal bars, the 155 dBm.

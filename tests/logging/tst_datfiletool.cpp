@@ -44,7 +44,7 @@ QString WriteMinutes(const QString& path, std::initializer_list<qint32> classes,
     output.SetOpen(true);
     const QDateTime start(QDate(2003, 3, 3), QTime(8, 0));
     for (int minute = firstMinute; minute < firstMinute + count; ++minute)
-        output.WriteEntry(Reading(start.addSecs(minute * 60), 100 + minute, minute % 4).get());
+        output.WriteEntry(Reading(start.addSecs(minute * 60), 100 + minute, (minute % 4 + 4) % 4).get());
     output.SetOpen(false);
     return path;
 }
@@ -177,6 +177,116 @@ private Q_SLOTS:
                               + ",2003-03-03T08:11:00.000,111,-35,dBm,3\n");
         const TRun day = Run({QStringLiteral("csv"), QStringLiteral("--from"), QStringLiteral("2003-03-04"), first});
         QCOMPARE(day.out.count('\n'), 1);
+    }
+
+    // Files named against the order they were logged in, as after a clock
+    // change or files copied in from elsewhere: the CSV runs forwards.
+    void csv_folderInTimeOrderOfTheFilesFirstReadings()
+    {
+        QDir folder(FDir->filePath(QStringLiteral("head")));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QString later = WriteMinutes(folder.filePath(QStringLiteral("li000001.dat")), {}, 60, 1);
+        const QString earlier = WriteMinutes(folder.filePath(QStringLiteral("li000002.dat")), {}, 0, 1);
+        const TRun run = Run({QStringLiteral("csv"), folder.path()});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, "file,time,power,value,unit,alarm_level\n" + earlier.toUtf8()
+                              + ",2003-03-03T08:00:00.000,100,,,0\n" + later.toUtf8()
+                              + ",2003-03-03T09:00:00.000,160,,,0\n");
+    }
+
+    // Readings a minute either side of the midnights that start and end
+    // 3 March 2003; the times of the rows that csv writes.
+    void csv_dateAloneAsEnd_includesThatWholeDay_data()
+    {
+        QTest::addColumn<QStringList>("range");
+        QTest::addColumn<QStringList>("times");
+        const QString lastOf2nd = QStringLiteral("2003-03-02T23:59");
+        const QString firstOf3rd = QStringLiteral("2003-03-03T00:00");
+        const QString secondOf3rd = QStringLiteral("2003-03-03T00:01");
+        const QString lastOf3rd = QStringLiteral("2003-03-03T23:59");
+        const QString firstOf4th = QStringLiteral("2003-03-04T00:00");
+        const QString secondOf4th = QStringLiteral("2003-03-04T00:01");
+        const QString from = QStringLiteral("--from");
+        const QString to = QStringLiteral("--to");
+        const QString day = QStringLiteral("2003-03-03");
+        QTest::newRow("from a day to the same day") << QStringList{from, day, to, day}
+                                                    << QStringList{firstOf3rd, secondOf3rd, lastOf3rd};
+        QTest::newRow("to a day") << QStringList{to, day} << QStringList{lastOf2nd, firstOf3rd, secondOf3rd, lastOf3rd};
+        QTest::newRow("to a moment") << QStringList{to, QStringLiteral("2003-03-03T00:00")}
+                                     << QStringList{lastOf2nd, firstOf3rd};
+        QTest::newRow("from a day") << QStringList{from, QStringLiteral("2003-03-04")} << QStringList{firstOf4th, secondOf4th};
+    }
+    void csv_dateAloneAsEnd_includesThatWholeDay()
+    {
+        QFETCH(QStringList, range);
+        // 8:00 less 481 minutes is 23:59 the day before; 8:00 and 959 is 23:59.
+        const QString first = WriteMinutes(FDir->filePath(QStringLiteral("a.dat")), {}, -481, 3);
+        const QString second = WriteMinutes(FDir->filePath(QStringLiteral("b.dat")), {}, 959, 3);
+        const TRun run = Run(QStringList{QStringLiteral("csv")} + range + QStringList{first, second});
+        QCOMPARE(run.status, 0);
+        QStringList times;
+        const QList<QByteArray> rows = run.out.trimmed().split('\n');
+        for (const QByteArray& row : rows.mid(1))
+            times << QString::fromUtf8(row.split(',').value(1).left(16));
+        QTEST(times, "times");
+    }
+
+    // Nothing to show is no success: it must not pass for a head that logged nothing.
+    void nothingToShow_isFailureNamingWhy_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QByteArray>("reason");
+        for (const char* command : {"info", "csv", "plot"}) {
+            const QString name = QLatin1String(command);
+            QTest::addRow("%s, empty folder", command)
+                << name << QStringLiteral("empty") << QByteArray("This folder holds no data file.");
+            QTest::addRow("%s, text file", command)
+                << name << QStringLiteral("notes.dat") << QByteArray("This is no data file: its header names version");
+            QTest::addRow("%s, empty file", command)
+                << name << QStringLiteral("li000001.dat") << QByteArray("This is no data file: it is too short");
+        }
+    }
+    void nothingToShow_isFailureNamingWhy()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, input);
+        QFETCH(QByteArray, reason);
+        QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("empty")));
+        LogFixtures::WriteFile(FDir->filePath(QStringLiteral("empty/notes.txt")), "no data");
+        LogFixtures::WriteFile(FDir->filePath(QStringLiteral("notes.dat")), "Time, Free-Space Input Power\n");
+        LogFixtures::WriteFile(FDir->filePath(QStringLiteral("li000001.dat")), QByteArray());
+        const QString path = FDir->filePath(input);
+        const QString picture = FDir->filePath(QStringLiteral("out.png"));
+        const TRun run = Run(command == QLatin1String("plot")
+                                 ? QStringList{command, QStringLiteral("-o"), picture, path}
+                                 : QStringList{command, path});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(path.toUtf8()) && run.err.contains(reason), run.err);
+        if (command == QLatin1String("csv"))
+            QCOMPARE(run.out, QByteArray("file,time,power,value,unit,alarm_level\n"));
+        else
+            QCOMPARE(run.out, QByteArray());
+        QVERIFY(!QFile::exists(picture));
+    }
+
+    void size_beyondAPicture_refused_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::newRow("too wide") << QStringLiteral("20001x600");
+        QTest::newRow("too high") << QStringLiteral("800x20001");
+    }
+    void size_beyondAPicture_refused()
+    {
+        QFETCH(QString, size);
+        const QString data = WriteMinutes(FDir->filePath(QStringLiteral("a.dat")), {}, 0, 2);
+        const QString picture = FDir->filePath(QStringLiteral("out.png"));
+        const TRun run = Run({QStringLiteral("plot"), QStringLiteral("-o"), picture, QStringLiteral("--size"), size, data});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith("zentrel-datfile: --size " + size.toUtf8()
+                                    + ": a picture is at most 20000x20000 pixels\nUsage:"),
+                 run.err);
+        QVERIFY(!QFile::exists(picture));
     }
 
     void badOptions_showUsage_data()

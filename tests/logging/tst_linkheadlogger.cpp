@@ -10,7 +10,9 @@
 #include "VirtualClock.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +40,33 @@ struct TStatus {
 
 constexpr int power = TLinkHeadEvent::atInputPower;
 constexpr int temperature = TLinkHeadEvent::atTemperature;
+
+// The logger's own style, but each reading carries its number as its power,
+// so that the data files show which readings they hold.
+class TNumberedReadings : public TTiny2LinkHeadLogStyle {
+public:
+    using TTiny2LinkHeadLogStyle::TTiny2LinkHeadLogStyle;
+
+    std::unique_ptr<TLogEntry> CreateEntry(QObject* source) override
+    {
+        const std::unique_ptr<TLogEntry> reading = TTiny2LinkHeadLogStyle::CreateEntry(source);
+        if (!reading)
+            return nullptr;
+        auto numbered = std::make_unique<TLogEntry>(reading->Timestamp);
+        numbered->AddChild(std::make_shared<TIntegerDataEntry>(++Taken));
+        numbered->AddChild(reading->GetChild(1));
+        return numbered;
+    }
+
+    qint32 Taken = 0;
+};
+
+// The number a notice of lost readings tells; 0 for other notices.
+quint64 LostIn(const QString& notice)
+{
+    static const QRegularExpression told(QStringLiteral("^Readings of this link head that could not be logged and are lost: (\\d+)$"));
+    return told.match(notice).captured(1).toULongLong();
+}
 
 } // namespace
 
@@ -314,18 +344,34 @@ private Q_SLOTS:
     }
 
     // A 155 head tells its serial number in a reply of its own, often after
-    // its first statuses.
-    void identityToCome_readingsWaitForIt_andGoIntoTheHeadsDirectory()
+    // its first statuses: the readings wait for it and go into the head's
+    // directory. A head gone from its line first tells none: they go without
+    // it then, as the head found next may be another one.
+    void identityToCome_readingsWaitForIt_data()
     {
+        QTest::addColumn<int>("then"); // the connection event that follows; 0: the identity is told
+        QTest::addColumn<QString>("directory"); // after the class text
+        QTest::newRow("identity told") << 0 << QStringLiteral(" - 10234");
+        QTest::newRow("head lost first") << int(ceDeviceLost) << QStringLiteral(" -");
+        QTest::newRow("line closed first") << int(ceClosed) << QStringLiteral(" -");
+    }
+    void identityToCome_readingsWaitForIt()
+    {
+        QFETCH(int, then);
+        QFETCH(QString, directory);
         FoundWithoutIdentity();
         const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
         Report({0, {power, temperature}, 3});
         clock.Advance(2000);
         Report({0, {power, temperature}, 4});
         QCOMPARE(HeadDirs(), QStringList());
-        head->SetSerialNumber(QStringLiteral("10234"));
-        Announce({TLinkHeadEvent::atIdentity});
-        QCOMPARE(HeadDirs(), QStringList{head->GetSubclass().GetText() + QLatin1String(" - 10234")});
+        if (then == 0) {
+            head->SetSerialNumber(QStringLiteral("10234"));
+            Announce({TLinkHeadEvent::atIdentity});
+        } else {
+            head->ConnectionEvent(TConnectionEvent(nullptr, quint8(then)));
+        }
+        QCOMPARE(HeadDirs(), QStringList{head->GetSubclass().GetText() + directory});
         QCOMPARE(Powers(1), (QList<int>{3, 4}));
         QCOMPARE(LogFixtures::ReadFile(DataFile(1)).Records[0].Stamp, ToTimeStamp(start));
     }
@@ -426,12 +472,18 @@ private Q_SLOTS:
             Report({0, {power}, reading});
             clock.Advance(reading == 1 ? 0 : 60000);
         }
+        QStringList failures;
+        logger->onFailure = [&](const QString& problem) { failures << problem; };
         DataDirectory::SetOverride(dataDir->path());
         Report({0, {power, temperature}, readings});
         const QList<int> written = Powers(1);
         QCOMPARE(written.size(), TLinkHeadLogger::MaxWaiting);
         QCOMPARE(written.first(), readings - int(TLinkHeadLogger::MaxWaiting) + 1);
         QCOMPARE(written.last(), readings);
+        // A week and two readings were taken: the two that gave way are told
+        // once logging works again.
+        QCOMPARE(logger->ReadingsLost(), 2u);
+        QCOMPARE(failures, QStringList{QStringLiteral("Readings of this link head that could not be logged and are lost: 2")});
     }
 
     // The file may grow only so far (as on a full disk): the reading that
@@ -490,6 +542,135 @@ private Q_SLOTS:
         const TDataFile file = LogFixtures::ReadFile(DataFile(1));
         QCOMPARE(file.UnreadBytes, 0);
         QCOMPARE(Powers(1), (QList<int>{1, 2, 3, 4, 5}));
+    }
+
+    // The link closes for good while its readings wait on a folder that
+    // failed: written if the folder works by then, otherwise lost and told.
+    void linkClosing_readingsKeptOnAFailingFolder_writtenOrToldLost_data()
+    {
+        QTest::addColumn<bool>("folderBack");
+        QTest::newRow("folder works again") << true;
+        QTest::newRow("folder still failing") << false;
+    }
+    void linkClosing_readingsKeptOnAFailingFolder_writtenOrToldLost()
+    {
+        QFETCH(bool, folderBack);
+        Found();
+        BlockDataDirectory();
+        const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
+        QStringList failures;
+        logger->onFailure = [&](const QString& problem) { failures << problem; };
+        Report({0, {power}, 1});
+        Report({0, {power, temperature}, 2});
+        clock.Advance(60000);
+        head->ConnectionEvent(TConnectionEvent(nullptr, ceClosed));
+        if (folderBack)
+            DataDirectory::SetOverride(dataDir->path());
+        const QString file = DataFile(1);
+        logger->LinkClosing();
+        head.reset();
+        QCOMPARE(logger->ReadingsLost(), folderBack ? 0u : 3u);
+        if (folderBack) {
+            QCOMPARE(LogFixtures::ReadFile(file).Records.size(), 3);
+            QCOMPARE(failures.size(), 1);
+        } else {
+            QCOMPARE(failures.size(), 2);
+            QCOMPARE(failures.last(), QStringLiteral("Readings of this link head that could not be logged and are lost: 3"));
+        }
+    }
+
+    // Whatever happens in between, each reading taken is written once, in
+    // the order taken, or counted as lost and told; and none is lost when a
+    // file can be written as the link closes. Seeded runs of statuses,
+    // minutes passing, a data folder that fails and works again, heads lost
+    // and found, lines closed, identities told late or never.
+    void property_everyReadingWrittenOnceOrToldLost()
+    {
+        constexpr quint32 runs = 300;
+        constexpr int steps = 80;
+        const QStringList serials{QStringLiteral("10234"), QStringLiteral("20777")};
+        for (quint32 seed = 1; seed <= runs; ++seed) {
+            const QByteArray run = "seed " + QByteArray::number(seed);
+            std::mt19937 random(seed);
+            dataDir.emplace();
+            DataDirectory::SetOverride(dataDir->path());
+            head.emplace();
+            const auto find = [&] {
+                if (random() % 3 == 0)
+                    FoundWithoutIdentity();
+                else
+                    Found(serials[random() % 2]);
+            };
+            find();
+            const std::shared_ptr<TLinkHeadLogger> logger = TLinkHeadLogger::Attach(*head);
+            const auto style = std::make_shared<TNumberedReadings>(&*head);
+            logger->SetStyle(style);
+            quint64 toldLost = 0;
+            logger->onFailure = [&toldLost](const QString& notice) { toldLost += LostIn(notice); };
+            bool up = true;
+            bool blocked = false;
+            for (int step = 0; step < steps; ++step) {
+                switch (random() % 8) {
+                case 0:
+                case 1:
+                    if (up)
+                        Report({0, {power, temperature}});
+                    break;
+                case 2:
+                    if (up)
+                        Report({0, {power}});
+                    break;
+                case 3:
+                    clock.Advance(int(random() % 150000));
+                    break;
+                case 4:
+                    blocked = !blocked;
+                    if (blocked)
+                        BlockDataDirectory();
+                    else
+                        DataDirectory::SetOverride(dataDir->path());
+                    break;
+                case 5:
+                    if (up)
+                        head->ConnectionEvent(TConnectionEvent(nullptr, random() % 2 ? ceDeviceLost : ceClosed));
+                    up = false;
+                    break;
+                case 6:
+                    if (!up)
+                        find();
+                    up = true;
+                    break;
+                default:
+                    if (up && head->GetSerialNumberStatus().GetString().isEmpty()) {
+                        head->GetFirmwareVersion().SetString(QStringLiteral("5.1.0"));
+                        head->SetSerialNumber(serials[random() % 2]);
+                        Announce({TLinkHeadEvent::atIdentity});
+                    }
+                    break;
+                }
+            }
+            // As the monitor closes a link: its line first, then the head goes.
+            if (up)
+                head->ConnectionEvent(TConnectionEvent(nullptr, ceClosed));
+            logger->LinkClosing();
+            head.reset();
+
+            QList<qint32> written;
+            for (QDirIterator it(dataDir->path(), {QStringLiteral("*.dat")}, QDir::Files, QDirIterator::Subdirectories);
+                 it.hasNext();) {
+                const TDataFile file = LogFixtures::ReadFile(it.next());
+                QVERIFY2(file.UnreadBytes == 0, run);
+                for (qsizetype i = 1; i < file.Records.size(); ++i)
+                    QVERIFY2(file.Records[i - 1].Power < file.Records[i].Power, run);
+                for (const TDataRecord& record : file.Records)
+                    written << record.Power;
+            }
+            std::sort(written.begin(), written.end());
+            QVERIFY2(std::adjacent_find(written.cbegin(), written.cend()) == written.cend(), run);
+            QVERIFY2(quint64(written.size()) + logger->ReadingsLost() == quint64(style->Taken), run);
+            QVERIFY2(toldLost == logger->ReadingsLost(), run);
+            QVERIFY2(blocked || logger->ReadingsLost() == 0, run);
+        }
     }
 
     void headGone_loggerGoesWithIt_closingTheFile()

@@ -105,6 +105,8 @@ private Q_SLOTS:
         QTest::newRow("missing") << Path("gone.dat") << QString();
         QTest::newRow("class is no digit")
             << WriteLetterClassFile(Path("bad.dat")) << QStringLiteral("'x' is not a valid integer value.");
+        LogFixtures::WriteFile(Path("text.dat"), "Time, Free-Space Input Power");
+        QTest::newRow("no data file") << Path("text.dat") << QStringLiteral("This is no data file");
     }
 
     void unreadableFile_failsNamingIt()

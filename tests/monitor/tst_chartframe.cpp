@@ -368,6 +368,26 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), expected);
     }
 
+    // A file read when the window opened may be gone by the export: the
+    // export holds the rest, and the operator learns which file it lacks.
+    void exportAfterAFileWentAway_writesTheRestAndNamesIt()
+    {
+        ShownArea shown;
+        const QString kept = WriteDataFile(Path("kept.dat"), {}, {{0, 100, 0}, {1, 110, 0}});
+        const QString gone = WriteDataFile(Path("gone.dat"), {}, {{2, 120, 0}});
+        TChartForm* form = ShowPerformanceHistory(shown.area, {kept, gone});
+        QVERIFY(QFile::remove(gone));
+        const QString exported = Path("export.csv");
+        try {
+            form->ExportData(exported);
+            QFAIL("no error");
+        } catch (const Exception& e) {
+            QVERIFY2(e.Message().contains(gone) && e.Message().contains(exported) && !e.Message().contains(kept),
+                     qPrintable(e.Message()));
+        }
+        QCOMPARE(LogFixtures::Contents(exported).count('\n'), 3); // titles and the two readings kept
+    }
+
     void savedPictures_readBackAtTheSizeShown_data()
     {
         QTest::addColumn<QString>("name");

@@ -180,6 +180,27 @@ private Q_SLOTS:
         QCOMPARE(played.complaints.size(), 1);
     }
 
+    // The link closes for good while its data folder fails: what could not
+    // be written is told lost, under the link's name.
+    void closedWhileTheFolderFails_lostReadingsToldUnderTheLinksName()
+    {
+        sandbox->BlockDataDirectory();
+        TPlayedLink played;
+        played.connection->SetActive(true);
+        for (int second = 0; second < 3; ++second) {
+            played.line->Talk(true);
+            Run(1000);
+        }
+        QCOMPARE(played.complaints.size(), 1);
+        played.link->Close();
+        QCOMPARE(played.complaints.size(), 2);
+        QVERIFY2(QRegularExpression(QStringLiteral("^FSO Link 1: Readings of this link head that could not be logged "
+                                                   "and are lost: [1-9]\\d*$"))
+                     .match(played.complaints.last())
+                     .hasMatch(),
+                 qPrintable(played.complaints.last()));
+    }
+
     void closedLine_printsTheReason_data()
     {
         QTest::addColumn<QString>("reason");

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -35,17 +36,27 @@ int Usage(FILE* stream, int status)
                      "       zentrel-datfile plot -o OUT.png|OUT.svg|OUT.pdf [--from TIME] [--to TIME]\n"
                      "                            [--size WIDTHxHEIGHT] [--title TEXT] FILE|FOLDER...\n"
                      "info shows a data file's header, its number of records and their time range;\n"
-                     "csv writes the records of all files as CSV to standard output;\n"
-                     "plot draws the chart of all files into a picture, without a display.\n"
+                     "csv writes the records of all files as CSV to standard output, the files in\n"
+                     "the order of their first readings;\n"
+                     "plot draws the chart of all files into a picture, without a display, of at\n"
+                     "most 20000x20000 pixels.\n"
                      "A folder stands for the data files in it. TIME is a date (2026-12-13) or a date\n"
                      "and time (2026-12-13T08:30:00) of the local time the files store; both ends\n"
-                     "are included.\n"));
+                     "are included, and a date alone as --to includes that whole day.\n"));
     return status;
+}
+
+constexpr int MaxPictureSide = 20000;
+
+bool Drawable(const QSize& size)
+{
+    return size.width() <= MaxPictureSide && size.height() <= MaxPictureSide;
 }
 
 struct TArguments {
     QString Command;
     QStringList Files;
+    QStringList EmptyFolders;
     TPlotOptions Plot;
 };
 
@@ -75,7 +86,7 @@ std::optional<TArguments> Parse(const QStringList& commandLine)
     TArguments arguments;
     QStringList positional = parser.positionalArguments();
     arguments.Command = positional.isEmpty() ? QString() : positional.takeFirst();
-    arguments.Files = DataFilesIn(positional);
+    arguments.Files = DataFilesIn(positional, &arguments.EmptyFolders);
     const bool plot = arguments.Command == QLatin1String("plot");
     const bool ranged = plot || arguments.Command == QLatin1String("csv");
     if ((!ranged && arguments.Command != QLatin1String("info")) || positional.isEmpty()
@@ -84,8 +95,10 @@ std::optional<TArguments> Parse(const QStringList& commandLine)
         || (plot && !parser.isSet(output)))
         return std::nullopt;
     TPlotOptions& options = arguments.Plot;
-    for (const auto& [option, end] : {std::pair(&from, &options.Range.From), std::pair(&to, &options.Range.To)}) {
-        if (parser.isSet(*option) && !(*end = DataFileReport::ParseTime(parser.value(*option))))
+    for (const auto& [option, end, dateAlone] :
+         {std::tuple(&from, &options.Range.From, DataFileReport::TDateAlone::FirstMoment),
+          std::tuple(&to, &options.Range.To, DataFileReport::TDateAlone::LastMoment)}) {
+        if (parser.isSet(*option) && !(*end = DataFileReport::ParseTime(parser.value(*option), dateAlone)))
             return std::nullopt;
     }
     if (parser.isSet(size)) {
@@ -99,8 +112,20 @@ std::optional<TArguments> Parse(const QStringList& commandLine)
     return arguments;
 }
 
+// Tells each folder named that holds no data file: it has nothing to show,
+// which must not pass for a head that logged nothing. False when there was one.
+bool TellEmptyFolders(const TArguments& arguments)
+{
+    for (const QString& folder : arguments.EmptyFolders)
+        PrintFailure(folder, Tr("This folder holds no data file."));
+    return arguments.EmptyFolders.isEmpty();
+}
+
 int Plot(const TArguments& arguments)
 {
+    const bool foldersHeldFiles = TellEmptyFolders(arguments);
+    if (arguments.Files.isEmpty())
+        return 1; // no picture of nothing
     QStringList failures;
     QString error;
     const bool drawn = PlotDataFiles(arguments.Files, arguments.Plot, &failures, &error);
@@ -110,7 +135,7 @@ int Plot(const TArguments& arguments)
         PrintFailure(arguments.Plot.Output, error);
         return 1;
     }
-    return failures.isEmpty() ? 0 : 1;
+    return failures.isEmpty() && foldersHeldFiles ? 0 : 1;
 }
 
 int Report(const TArguments& arguments)
@@ -119,13 +144,14 @@ int Report(const TArguments& arguments)
     std::signal(SIGPIPE, SIG_IGN);
     QFile out;
     out.open(STDOUT_FILENO, QIODevice::WriteOnly);
-    int status = 0;
+    int status = TellEmptyFolders(arguments) ? 0 : 1;
     const auto failed = [&status](const QString& name, const QString& reason) {
         PrintFailure(name, reason);
         status = 1;
     };
     if (arguments.Command == QLatin1String("csv")) {
-        TCsvWriter(&out).WriteFiles(arguments.Files, arguments.Plot.Range, failed);
+        for (const TDataFileFailure& failure : TCsvWriter(&out).WriteFiles(arguments.Files, arguments.Plot.Range))
+            failed(failure.FileName, failure.Reason);
     } else {
         for (const QString& name : arguments.Files) {
             try {
@@ -151,7 +177,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         commandLine.append(QString::fromLocal8Bit(argv[i]));
     const std::optional<TArguments> arguments = Parse(commandLine);
-    const bool plot = arguments && arguments->Command == QLatin1String("plot");
+    const bool drawable = !arguments || Drawable(arguments->Plot.Size);
+    const bool plot = arguments && arguments->Command == QLatin1String("plot") && drawable;
     // Pictures are drawn without a display, also where one is.
     if (plot)
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -162,5 +189,14 @@ int main(int argc, char** argv)
         return Usage(stdout, 0);
     if (!arguments)
         return Usage(stderr, 2);
+    if (!drawable) {
+        const QSize size = arguments->Plot.Size;
+        Print(stderr, QStringLiteral("zentrel-datfile: %1\n")
+                          .arg(Tr("--size %1x%2: a picture is at most %3x%3 pixels")
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(MaxPictureSide)));
+        return Usage(stderr, 2);
+    }
     return plot ? Plot(*arguments) : Report(*arguments);
 }
