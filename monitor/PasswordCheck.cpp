@@ -112,6 +112,7 @@ void TPasswordCheck::Check(const QByteArray& user, const QByteArray& password, c
         const auto verified = FVerified.find(user);
         if (verified != FVerified.end() && verified->second.until > NowMs() && verified->second.hash == known->second &&
             ConstantTimeEquals(digest, verified->second.digest)) {
+            FThrottle.Succeeded(peer);
             done(TVerdict::Allowed);
             return;
         }

@@ -49,7 +49,8 @@ inline std::unique_ptr<QTcpSocket> Connect(quint16 port, const std::optional<QSs
     return socket;
 }
 
-// Reads one answer off socket within ms of real time.
+// Reads one answer off socket within ms of real time; none when the
+// connection ends first.
 inline TAnswer Read(QTcpSocket& socket, int ms)
 {
     TAnswer answer;
@@ -67,7 +68,9 @@ inline TAnswer Read(QTcpSocket& socket, int ms)
         }
         return end >= 0 && bytes.size() >= end + 4 + length;
     };
-    if (!QTest::qWaitFor(complete, ms))
+    // A refused handshake or a closed connection ends the wait early.
+    const auto gone = [&] { return socket.state() == QAbstractSocket::UnconnectedState && socket.bytesAvailable() == 0; };
+    if (!QTest::qWaitFor([&] { return complete() || gone(); }, ms) || !complete())
         return answer;
     answer.status = answer.head.mid(9, 3).toInt();
     answer.body = bytes.sliced(end + 4, length);
