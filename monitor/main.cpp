@@ -40,12 +40,16 @@ void OpenStartConnections(TfrmMain& mainWindow, const QList<TConnectTarget>& tar
 }
 
 // SIGHUP reads the metrics' web configuration again, so a renewed
-// certificate is served without a restart.
-std::unique_ptr<TUnixSignals> ReloadOnHangUp(TMetricsServer& server, TMetricsOptions& metrics)
+// certificate is served without a restart. Without windows the signal
+// never ends the program: a service manager's reload must not stop it.
+std::unique_ptr<TUnixSignals> ReloadOnHangUp(TMetricsServer* server, std::optional<TMetricsOptions>& metrics)
 {
     auto hangUps = std::make_unique<TUnixSignals>(std::initializer_list<int>{SIGHUP});
-    QObject::connect(hangUps.get(), &TUnixSignals::Received, [&server, &metrics] {
-        std::fprintf(stderr, "ZentrelPC: %s\n", ReloadWebConfig(server, metrics).toLocal8Bit().constData());
+    QObject::connect(hangUps.get(), &TUnixSignals::Received, [server, &metrics] {
+        const QString told = server && !metrics->webConfigFile.isEmpty()
+                                 ? ReloadWebConfig(*server, *metrics)
+                                 : Tr("SIGHUP: there is no web configuration to read again");
+        std::fprintf(stderr, "ZentrelPC: %s\n", told.toLocal8Bit().constData());
     });
     return hangUps;
 }
@@ -92,8 +96,8 @@ int main(int argc, char** argv)
         }
     }
     std::unique_ptr<TUnixSignals> hangUps;
-    if (metricsServer && !options->metrics->webConfigFile.isEmpty())
-        hangUps = ReloadOnHangUp(*metricsServer, *options->metrics);
+    if (options->headless || (metricsServer && !options->metrics->webConfigFile.isEmpty()))
+        hangUps = ReloadOnHangUp(metricsServer.get(), options->metrics);
     TLinkMetricsList* const reported = metricsServer ? &metrics : nullptr;
     if (options->headless) {
         // Nobody could close an error box there.

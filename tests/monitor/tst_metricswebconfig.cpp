@@ -93,6 +93,18 @@ private Q_SLOTS:
         QCOMPARE(int(config->users.size()), int(yaml.count(hash)));
     }
 
+    void shippedExample_isAccepted()
+    {
+        QVERIFY(credentials->MakeServer(QStringLiteral("zentrel"), QStringLiteral("site-east.example.net")));
+        const QString copy = folder.filePath(QStringLiteral("web-config.yml"));
+        QVERIFY(QFile::copy(QStringLiteral(WEB_CONFIG_EXAMPLE), copy));
+        QString error;
+        const auto config = TWebConfig::Load(copy, error);
+        QVERIFY2(config, qPrintable(error));
+        QVERIFY(config->tls);
+        QCOMPARE(int(config->users.size()), 1);
+    }
+
     void basicAuth_data()
     {
         QTest::addColumn<QByteArray>("authorization");
