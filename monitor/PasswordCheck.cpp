@@ -108,10 +108,15 @@ void TPasswordCheck::Check(const QByteArray& user, const QByteArray& password, c
     }
     const auto known = FUsers.find(user);
     const QByteArray digest = Digest(password);
+    // A password verified before is hashed again once its time in the
+    // cache is over, even from an address that guessed wrong since: the
+    // scraper is not locked out by a stranger beside it.
+    bool verifiedBefore = false;
     if (known != FUsers.end()) {
         const auto verified = FVerified.find(user);
-        if (verified != FVerified.end() && verified->second.until > NowMs() && verified->second.hash == known->second &&
-            ConstantTimeEquals(digest, verified->second.digest)) {
+        verifiedBefore = verified != FVerified.end() && verified->second.hash == known->second &&
+                         ConstantTimeEquals(digest, verified->second.digest);
+        if (verifiedBefore && verified->second.until > NowMs()) {
             FThrottle.Succeeded(peer);
             done(TVerdict::Allowed);
             return;
@@ -121,7 +126,7 @@ void TPasswordCheck::Check(const QByteArray& user, const QByteArray& password, c
         done(TVerdict::Busy);
         return;
     }
-    if (!FThrottle.MayTry(peer, NowMs())) {
+    if (!verifiedBefore && !FThrottle.MayTry(peer, NowMs())) {
         done(TVerdict::Throttled);
         return;
     }

@@ -207,6 +207,16 @@ private Q_SLOTS:
         QCOMPARE(CheckNow(check, "s3cret", guesser), TVerdict::Allowed);
         for (int attempt = 0; attempt < TAttemptThrottle::Attempts; ++attempt)
             QCOMPARE(CheckNow(check, "wrong", guesser), TVerdict::Denied);
+        // A password verified before is hashed again past its time in the
+        // cache, though its address is throttled by then.
+        sandbox->clock.Advance(TPasswordCheck::CacheMs);
+        for (int attempt = 0; attempt < TAttemptThrottle::Attempts; ++attempt)
+            QCOMPARE(CheckNow(check, "wrong", guesser), TVerdict::Denied);
+        QCOMPARE(CheckNow(check, "other", guesser), TVerdict::Throttled);
+        std::optional<TVerdict> verdict;
+        check.Check("prometheus", "s3cret", guesser, [&](TVerdict given) { verdict = given; });
+        QVERIFY(!verdict);
+        QTRY_COMPARE(verdict, std::optional(TVerdict::Allowed));
     }
 
     void passwordCheck_boundsTheWorkWaiting()
