@@ -1,7 +1,8 @@
 // The headless monitor's memory while its metrics endpoint is attacked, over
 // plain HTTP and over TLS: bodies streamed without a token, 400 idle
 // connections, heads dripped a byte a second and request lines of 1 MB, all
-// at once for a quarter of a minute, with the scraper asking twice a second.
+// at once for a quarter of a minute, with the scraper asking about twice a
+// second once the strangers are in.
 // Figure: the growth of the resident memory over its idle size, beside the
 // limit of +16 MB; and the slowest scrape, beside the limit of 1 s.
 #include "SiteCredentials.h"
@@ -45,6 +46,14 @@ double ResidentMb(qint64 pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
+}
+
+// Bytes written but not yet on the wire; a TLS socket also holds those it
+// has encrypted already.
+qint64 Pending(QTcpSocket& socket)
+{
+    const auto* tls = qobject_cast<QSslSocket*>(&socket);
+    return socket.bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
 }
 
 // Runs the event loop for ms.
@@ -113,19 +122,29 @@ private:
         });
     }
 
-    // A body of 256 MiB without a token, kept flowing while the server takes it.
+    // A body of 256 MiB without a token, kept flowing while the server takes
+    // it. Over TLS it starts once the handshake is done: a TLS socket counts
+    // none of what it holds before as waiting to be written.
     void Stream()
     {
         QTcpSocket* socket = Connect();
         Again(socket, &TAttack::Stream);
         socket->write("POST /metrics HTTP/1.1\r\nContent-Length: 1500000000\r\n\r\n");
-        const auto more = [socket, sent = qint64(0)]() mutable {
+        const auto sent = std::make_shared<qint64>(0);
+        const auto more = [socket, sent] {
             const QByteArray chunk(64 * 1024, 'b');
-            while (socket->bytesToWrite() < 4 * chunk.size() && sent < (qint64(256) << 20))
-                sent += socket->write(chunk);
+            while (Pending(*socket) < 4 * chunk.size() && *sent < (qint64(256) << 20)) {
+                const qint64 written = socket->write(chunk);
+                if (written <= 0)
+                    return; // closed by the server
+                *sent += written;
+            }
         };
         connect(socket, &QIODevice::bytesWritten, socket, more);
-        more();
+        if (auto* tls = qobject_cast<QSslSocket*>(socket))
+            connect(tls, &QSslSocket::encrypted, socket, more);
+        else
+            connect(socket, &QAbstractSocket::connected, socket, more);
     }
 
     void HugeLine()
@@ -197,14 +216,20 @@ void UnderAttack(benchmark::State& state)
         double peak = idle;
         qint64 slowest = 0;
         int unanswered = 0;
+        int scrapes = 0;
         {
             attack.Launch();
             QElapsedTimer clock;
             clock.start();
+            // The strangers are in before the scraper comes: one arriving amid
+            // 400 new connections may be closed as the longest waiting.
+            for (int sample = 0; sample < 10; ++sample, Spin(100))
+                peak = std::max(peak, ResidentMb(monitor.processId()));
             while (clock.elapsed() < AttackMs) {
                 const qint64 took = attack.Scrape();
                 slowest = std::max(slowest, took);
                 unanswered += took < 0 ? 1 : 0;
+                ++scrapes;
                 for (int sample = 0; sample < 5; ++sample, Spin(100))
                     peak = std::max(peak, ResidentMb(monitor.processId()));
             }
@@ -217,6 +242,7 @@ void UnderAttack(benchmark::State& state)
         state.counters["limit_mb"] = LimitMb;
         state.counters["slowest_scrape_ms"] = double(slowest);
         state.counters["unanswered_scrapes"] = unanswered;
+        state.counters["scrapes"] = scrapes;
         state.counters["limit_scrape_ms"] = 1000;
     }
 }
