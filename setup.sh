@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ gettext fonts-dejavu-core
-          qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-httpserver-dev
-          qt6-websockets-dev libqcustomplot-dev dpkg-dev)
+          qt6-base-dev qt6-serialport-dev qt6-svg-dev libqcustomplot-dev
+          libyaml-cpp-dev libcrypt-dev dpkg-dev)
 
 install_missing() {
     local missing=()
@@ -30,14 +30,16 @@ run)
     exec build/release/bin/ZentrelPC "${@:2}"
     ;;
 test)
-    # promtool and Prometheus, systemd-analyze: the deployment files' tests.
-    install_missing "${packages[@]}" prometheus systemd
+    # promtool and Prometheus, amtool and Alertmanager, systemd-analyze: the
+    # deployment files' tests; openssl and htpasswd make the tests' certificates
+    # and password hashes.
+    install_missing "${packages[@]}" prometheus prometheus-alertmanager systemd openssl apache2-utils
     cmake --preset test
     cmake --build --preset test
     exec ctest --preset test
     ;;
 bench)
-    install_missing "${packages[@]}" libbenchmark-dev
+    install_missing "${packages[@]}" libbenchmark-dev openssl
     cmake --preset bench
     cmake --build --preset bench
     for program in build/bench/bin/bench_*; do

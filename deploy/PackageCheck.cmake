@@ -18,7 +18,8 @@ foreach(path
     ./usr/share/zentrel/locale/de/LC_MESSAGES/ ./usr/share/zentrel/help/monitor/index.html
     ./usr/share/zentrel/help/configurator/
     ./usr/lib/systemd/system/zentrel-monitor@.service ./usr/lib/sysusers.d/zentrel.conf
-    ./usr/share/zentrel/prometheus/zentrel-rules.yml ./usr/share/mime/packages/zentrel-datafile.xml)
+    ./usr/share/zentrel/prometheus/zentrel-rules.yml ./usr/share/zentrel/prometheus/web-config.yml
+    ./usr/share/zentrel/prometheus/alertmanager.yml ./usr/share/mime/packages/zentrel-datafile.xml)
   string(FIND "${contents}" " ${path}" found)
   if(found EQUAL -1)
     list(APPEND missing ${path})
@@ -36,7 +37,7 @@ if(NOT result EQUAL 0 OR NOT unit MATCHES "\nExecStart=/usr/bin/ZentrelPC ")
 endif()
 
 execute_process(COMMAND ${DPKG_DEB} --field ${deb} Depends OUTPUT_VARIABLE depends)
-foreach(library libqt6widgets6 libqt6serialport6 libqt6svg6 libqt6httpserver6 libqcustomplot2.1-qt6 libc6)
+foreach(library libqt6widgets6 libqt6network6 libqt6serialport6 libqt6svg6 libyaml-cpp0.7 libqcustomplot2.1-qt6 libc6)
   if(NOT depends MATCHES "${library}")
     message(FATAL_ERROR "the package does not depend on ${library}: ${depends}")
   endif()

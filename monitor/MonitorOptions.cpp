@@ -1,5 +1,7 @@
 #include "MonitorOptions.h"
 
+#include "Translation.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 
@@ -11,6 +13,7 @@ const QString HeadlessName = QStringLiteral("headless");
 const QString MetricsName = QStringLiteral("metrics");
 const QString TokenFileName = QStringLiteral("metrics-token-file");
 const QString MetricsOpenName = QStringLiteral("metrics-open");
+const QString WebConfigName = QStringLiteral("metrics-web-config");
 const QString VisualizeName = QStringLiteral("visualize");
 constexpr qint64 MaxTokenSize = 4096;
 
@@ -59,19 +62,33 @@ std::optional<TMetricsOptions> MetricsFromParser(const QCommandLineParser& parse
     TMetricsOptions metrics;
     if (!ParseListenAddress(parser.value(MetricsName), metrics, error))
         return std::nullopt;
-    if (parser.isSet(TokenFileName)) {
-        if (!ReadToken(parser.value(TokenFileName), metrics, error))
-            return std::nullopt;
-    } else if (!metrics.address.isLoopback() && !parser.isSet(MetricsOpenName)) {
-        error = QStringLiteral("serving metrics on %1 would show every link's readings to anyone who can reach it; "
-                               "give --metrics-token-file FILE, or --metrics-open if that is wanted")
-                    .arg(metrics.address.toString());
+    if (parser.isSet(TokenFileName) && !ReadToken(parser.value(TokenFileName), metrics, error))
         return std::nullopt;
+    if (parser.isSet(WebConfigName)) {
+        metrics.webConfigFile = parser.value(WebConfigName);
+        const auto config = TWebConfig::Load(metrics.webConfigFile, error);
+        if (!config)
+            return std::nullopt;
+        metrics.webConfig = *config;
     }
+    metrics.open = parser.isSet(MetricsOpenName);
+    error = metrics.ExposureRefusal();
+    if (!error.isEmpty())
+        return std::nullopt;
     return metrics;
 }
 
 } // namespace
+
+QString TMetricsOptions::ExposureRefusal() const
+{
+    if (address.isLoopback() || open || !token.isEmpty() || !webConfig.users.empty() || webConfig.clientCertificates)
+        return {};
+    return Tr("serving metrics on %1 would show every link's readings to anyone who can reach it; give "
+              "--metrics-token-file FILE, users or client certificates in --metrics-web-config FILE, or "
+              "--metrics-open if that is wanted")
+        .arg(address.toString());
+}
 
 void TMonitorOptions::AddTo(QCommandLineParser& parser)
 {
@@ -93,8 +110,14 @@ void TMonitorOptions::AddTo(QCommandLineParser& parser)
                       QStringLiteral("Serve the metrics only to requests carrying the token in FILE as "
                                      "\"Authorization: Bearer TOKEN\"."),
                       QStringLiteral("FILE")});
+    parser.addOption({WebConfigName,
+                      QStringLiteral("Serve the metrics as the Prometheus exporters' web configuration FILE says: "
+                                     "TLS (tls_server_config) and users with bcrypt hashes (basic_auth_users). "
+                                     "Read again on SIGHUP."),
+                      QStringLiteral("FILE")});
     parser.addOption({MetricsOpenName,
-                      QStringLiteral("Serve the metrics on an address other than loopback without a token.")});
+                      QStringLiteral("Serve the metrics on an address other than loopback without a token, users "
+                                     "or client certificates.")});
     parser.addOption({VisualizeName,
                       QStringLiteral("Chart the data files and link head folders named after the options at start-up, "
                                      "as Data > Visualize would.")});
@@ -120,8 +143,8 @@ std::optional<TMonitorOptions> TMonitorOptions::FromParser(const QCommandLinePar
         options.metrics = MetricsFromParser(parser, error);
         if (!options.metrics)
             return std::nullopt;
-    } else if (parser.isSet(TokenFileName) || parser.isSet(MetricsOpenName)) {
-        error = QStringLiteral("--metrics-token-file and --metrics-open need --metrics");
+    } else if (parser.isSet(TokenFileName) || parser.isSet(WebConfigName) || parser.isSet(MetricsOpenName)) {
+        error = QStringLiteral("--metrics-token-file, --metrics-web-config and --metrics-open need --metrics");
         return std::nullopt;
     }
     // A menu entry that hands on no files starts the monitor as usual.

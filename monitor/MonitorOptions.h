@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectTarget.h"
+#include "WebConfig.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -12,12 +13,20 @@
 
 class QCommandLineParser;
 
-// Where the metrics are served, and the token a scrape must carry (empty:
-// none asked).
+// Where the metrics are served, the token a scrape must carry (empty: none
+// asked), and the web configuration with TLS and users.
 struct TMetricsOptions {
     QHostAddress address = QHostAddress(QHostAddress::LocalHost);
     quint16 port = 0;
     QByteArray token;
+    bool open = false;     // --metrics-open
+    QString webConfigFile; // empty: none
+    TWebConfig webConfig;  // as last read
+
+    // Why the metrics may not be served so: an address other than loopback
+    // needs a token, users or client certificates unless open; empty when
+    // they may.
+    QString ExposureRefusal() const;
 };
 
 // The monitor's start options: connections to open at once, data files to

@@ -1,23 +1,12 @@
 #pragma once
 
-#include <QObject>
+#include "UnixSignals.h"
 
-class QSocketNotifier;
+#include <csignal>
 
-// Turns SIGINT and SIGTERM into a Qt signal on the main thread, so the
-// program can close its files in order instead of dying mid-write. One per
-// process.
-class TTerminationSignals : public QObject {
-    Q_OBJECT
+// SIGINT and SIGTERM, so the program can close its files in order instead
+// of dying mid-write. One per process.
+class TTerminationSignals : public TUnixSignals {
 public:
-    explicit TTerminationSignals(QObject* parent = nullptr);
-    ~TTerminationSignals() override;
-
-Q_SIGNALS:
-    void Received(int signal);
-
-private:
-    void Drain();
-
-    QSocketNotifier* FNotifier;
+    explicit TTerminationSignals(QObject* parent = nullptr) : TUnixSignals({SIGINT, SIGTERM}, parent) {}
 };

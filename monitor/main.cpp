@@ -39,6 +39,21 @@ void OpenStartConnections(TfrmMain& mainWindow, const QList<TConnectTarget>& tar
         });
 }
 
+// SIGHUP reads the metrics' web configuration again, so a renewed
+// certificate is served without a restart. Without windows the signal
+// never ends the program: a service manager's reload must not stop it.
+std::unique_ptr<TUnixSignals> ReloadOnHangUp(TMetricsServer* server, std::optional<TMetricsOptions>& metrics)
+{
+    auto hangUps = std::make_unique<TUnixSignals>(std::initializer_list<int>{SIGHUP});
+    QObject::connect(hangUps.get(), &TUnixSignals::Received, [server, &metrics] {
+        const QString told = server && !metrics->webConfigFile.isEmpty()
+                                 ? ReloadWebConfig(*server, *metrics)
+                                 : Tr("SIGHUP: there is no web configuration to read again");
+        std::fprintf(stderr, "ZentrelPC: %s\n", told.toLocal8Bit().constData());
+    });
+    return hangUps;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,7 +67,7 @@ int main(int argc, char** argv)
     if (const auto exitCode = ParseCommandLine(parser, argc, argv, QStringLiteral("ZentrelPC ") + version->FileVersion()))
         return *exitCode;
     QString error;
-    const auto options = TMonitorOptions::FromParser(parser, error);
+    auto options = TMonitorOptions::FromParser(parser, error);
     if (!options) {
         std::fprintf(stderr, "ZentrelPC: %s\n", error.toLocal8Bit().constData());
         return 2;
@@ -80,6 +95,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    std::unique_ptr<TUnixSignals> hangUps;
+    if (options->headless || (metricsServer && !options->metrics->webConfigFile.isEmpty()))
+        hangUps = ReloadOnHangUp(metricsServer.get(), options->metrics);
     TLinkMetricsList* const reported = metricsServer ? &metrics : nullptr;
     if (options->headless) {
         // Nobody could close an error box there.

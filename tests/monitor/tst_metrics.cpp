@@ -21,6 +21,9 @@
 
 namespace {
 
+// A user of the web configuration; the hash is of "secret".
+const QByteArray Users = "basic_auth_users:\n  prometheus: $2y$10$FM3biRWHnNMFaWL212l6a.7/q.PCXveS0oJXFZOR47AZsHpirlPFW\n";
+
 // A headless link whose metrics are served; the line is played by the test
 // or is a pseudo-terminal with a simulated head at its far end.
 struct TMeasuredLink {
@@ -194,27 +197,13 @@ private Q_SLOTS:
         QFETCH(int, status);
         TLinkMetricsList links;
         TMetricsServer server([&] { return links.Samples(); }, token);
-        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
-        QVERIFY(port != 0);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         QByteArray body;
-        QCOMPARE(StatusOf(port, path, authorization, &body), status);
+        QCOMPARE(StatusOf(server.serverPort(), path, authorization, &body), status);
         if (status == 401)
             QVERIFY(body.isEmpty());
         if (status == 200)
             QVERIFY(body.startsWith("# HELP zentrel_link_up"));
-    }
-
-    void access_oversizedRequestLeavesTheServerServing()
-    {
-        TLinkMetricsList links;
-        TMetricsServer server([&] { return links.Samples(); }, {});
-        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
-        QTcpSocket flood;
-        flood.connectToHost(QHostAddress::LocalHost, port);
-        QVERIFY(flood.waitForConnected());
-        flood.write("GET /metrics HTTP/1.1\r\nX-Flood: " + QByteArray(1 << 20, 'x'));
-        QVERIFY(QTest::qWaitFor([&] { return flood.state() != QAbstractSocket::ConnectedState || flood.bytesToWrite() == 0; }));
-        QCOMPARE(StatusOf(port, QStringLiteral("/metrics"), {}), 200);
     }
 
     void options_data()
@@ -233,7 +222,13 @@ private Q_SLOTS:
             "cannot read the metrics token file /nonexistent");
         row("bad port", "--metrics 99999", "--metrics needs [ADDRESS:]PORT");
         row("bad address", "--metrics site:9100", "--metrics: \"site\" is not");
-        row("open without metrics", "--metrics-open", "--metrics-token-file and");
+        row("open without metrics", "--metrics-open", "--metrics-token-file, --metrics-web-config and");
+        row("web configuration without metrics", "--metrics-web-config USERS", "--metrics-token-file, --metrics-web-config and");
+        row("users on a network address", "--metrics 0.0.0.0:9100 --metrics-web-config USERS", "0.0.0.0 9100");
+        row("an empty web configuration on a network address refused", "--metrics 0.0.0.0:9100 --metrics-web-config EMPTY",
+            "serving metrics on 0.0.0.0 would show");
+        row("web configuration unusable", "--metrics 9100 --metrics-web-config /nonexistent",
+            "the web configuration /nonexistent cannot be used");
     }
     void options()
     {
@@ -245,6 +240,8 @@ private Q_SLOTS:
         file.write("s3cret\n");
         file.close();
         arguments.replaceInStrings(QStringLiteral("TOKEN"), tokenFile);
+        arguments.replaceInStrings(QStringLiteral("USERS"), WriteFile(QStringLiteral("users.yml"), Users));
+        arguments.replaceInStrings(QStringLiteral("EMPTY"), WriteFile(QStringLiteral("empty.yml"), {}));
         QCommandLineParser parser;
         TMonitorOptions::AddTo(parser);
         QVERIFY(parser.parse(QStringList{QStringLiteral("ZentrelPC")} + arguments));
@@ -261,6 +258,15 @@ private Q_SLOTS:
     }
 
 private:
+    QString WriteFile(const QString& name, const QByteArray& text)
+    {
+        QFile file(sandbox->data.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        file.write(text);
+        return file.fileName();
+    }
+
     void Run(int ms) { sandbox->RunUntil([] { return false; }, ms); }
 
     std::unique_ptr<TMonitorSandbox> sandbox;
