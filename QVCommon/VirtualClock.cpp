@@ -48,6 +48,11 @@ bool TVirtualClock::IsScheduled(const TTimer* timer) const
     return false;
 }
 
+qint64 TVirtualClock::MsToNextTimer() const
+{
+    return FDue.empty() ? -1 : FDue.begin()->first.first - Elapsed();
+}
+
 void TVirtualClock::Erase(const TTimer* timer)
 {
     for (auto it = FDue.begin(); it != FDue.end(); ++it) {

@@ -21,6 +21,9 @@ public:
     // time they still have to go.
     void SetNow(const QDateTime& now);
     bool IsScheduled(const TTimer* timer) const;
+    // Time until the next timer falls due, so that a test can jump from one
+    // event to the next; -1 when no timer runs.
+    qint64 MsToNextTimer() const;
 
 private:
     struct Entry {

@@ -48,10 +48,18 @@ TDownloadSequence::TDownloadSequence(TDModule& link, IDownloadView& view, QObjec
         FTimerDLStart->SetEnabled(false);
         CheckFile();
     });
-    FTimerDLSendNext = timer(1, [this] { SendNext(); });
+    // The send timer starts a new message; a time-out repeats the current one.
+    FTimerDLSendNext = timer(1, [this] {
+        FCopies.Begin();
+        SendNext();
+    });
     FTimeout = timer(AnswerTimeout, [this] { AnswerTimedOut(); });
     FTimerFlash = timer(FlashInterval, [this] { Flash(); });
-    FTimerFinish = timer(RestartDelay, [] {});
+    FTimerFinish = timer(FinishedDelay, [this] {
+        Stop();
+        FView.ShowInformation(Tr("Download finished.\nRestarting the system now ..."));
+        FView.Close();
+    });
 }
 
 void TDownloadSequence::Start(const QString& fileName)
@@ -64,7 +72,9 @@ void TDownloadSequence::Start(const QString& fileName)
     FRetries = Tries;
     FCurrentRecord = 0;
     FPosition = 0;
-    FBlockSent = false;
+    FCopies.Begin();
+    FRoundTrips.Clear();
+    FDoubledAnswers = false;
     FRunning = true;
     FLink.PollTimer().SetEnabled(false);
     // The link may outlive this sequence and call the hook while it runs.
@@ -153,20 +163,29 @@ void TDownloadSequence::SendNext()
         RunNext(1);
         break;
     case stAnnounce:
-        Send(Command(0xFC) + FFile.Id);
+        SendAnswered(Command(0xFC) + FFile.Id);
         SetLamp(LedYellow);
-        FTimeout->SetEnabled(true);
         break;
     case stStart:
-        Send(Command(modeA ? 0xD0 : 0xDB) + FFile.Id + BigEndian(FFile.StartAddress) + BigEndian(FFile.EndAddress));
-        FTimeout->SetEnabled(true);
+        SendAnswered(Command(modeA ? 0xD0 : 0xDB) + FFile.Id + BigEndian(FFile.StartAddress) + BigEndian(FFile.EndAddress));
         SetLamp(LedCyan);
         break;
     case stData:
-        if (FCurrentRecord <= FFile.LastRecord())
+        if (FCurrentRecord <= FFile.LastRecord()) {
             SendBlock();
-        else
-            Finish();
+            break;
+        }
+        FView.SetRestTime(QStringLiteral("00:00"), false);
+        FStep = stFinish;
+        SetLamp(LedGreen);
+        [[fallthrough]];
+    case stFinish:
+        // Acknowledged like every other message: a lost finish command would
+        // restart the agent without the new software.
+        SendAnswered(Command(modeA ? 0xDF : 0xD1));
+        break;
+    case stRestart:
+        Restart();
         break;
     case stAbort:
         SetLamp(LedRed);
@@ -175,43 +194,31 @@ void TDownloadSequence::SendNext()
     }
 }
 
+bool TDownloadSequence::SendAnswered(const QByteArray& message)
+{
+    // Not taken by the link, it goes again when the time-out runs out.
+    const bool sent = Send(message);
+    if (sent)
+        FCopies.Sent(TTimeSource::Current().Now());
+    FTimeout->SetEnabled(true);
+    return sent;
+}
+
 void TDownloadSequence::SendBlock()
 {
     const TDownloadRecord& record = FFile.Records[FCurrentRecord];
-    // Not taken by the link, it goes again when the time-out runs out.
-    FBlockSent = Send(Command(FFile.Mode == dmA ? 0xDD : 0xDC) + FFile.Id + BigEndian(record.Address) + record.Data);
-    if (FBlockSent) {
+    if (SendAnswered(Command(FFile.Mode == dmA ? 0xDD : 0xDC) + FFile.Id + BigEndian(record.Address) + record.Data)) {
         FPosition = FCurrentRecord;
         FView.SetProgress(FPosition, FFile.LastRecord());
     }
-    FTimeout->SetEnabled(true);
 }
 
-void TDownloadSequence::Finish()
+void TDownloadSequence::Restart()
 {
-    FView.SetRestTime(QStringLiteral("00:00"), false);
     FStep = stIdle;
-    Send(Command(FFile.Mode == dmA ? 0xDF : 0xD1));
-    SetLamp(LedGreen);
-    After(RestartDelay, [this] {
-        Send(Command(0xDE));
-        FLink.Settings().StatusPanel1 = Tr("Restarting the system now ...");
-        FLink.Settings().Changed();
-        After(FinishedDelay, [this] {
-            Stop();
-            FView.ShowInformation(Tr("Download finished.\nRestarting the system now ..."));
-            FView.Close();
-        });
-    });
-}
-
-void TDownloadSequence::After(int delayMs, std::function<void()> handler)
-{
-    FTimerFinish->SetOnTimer([this, handler = std::move(handler)] {
-        FTimerFinish->SetEnabled(false);
-        handler();
-    });
-    FTimerFinish->SetInterval(delayMs);
+    Send(Command(0xDE));
+    FLink.Settings().StatusPanel1 = Tr("Restarting the system now ...");
+    FLink.Settings().Changed();
     FTimerFinish->SetEnabled(true);
 }
 
@@ -230,16 +237,42 @@ void TDownloadSequence::HandleRxFrame(const QByteArray& message)
     switch (code) {
     case 0x00:
     case 0x01:
-        Acknowledged(code);
-        break;
     case 0x02:
-        FTimeout->SetEnabled(false);
-        FTimerFlash->SetEnabled(false);
-        FTimerFlash->SetEnabled(true);
-        SetLamp(LedYellow);
-        FView.SetStatus(Tr("FLASH busy, I'll try again."));
-        FRetries = Tries;
-        FTimeout->SetEnabled(true); // the last message goes again when it fires
+    case 0x10:
+    case 0x11:
+    case 0x84:
+    case 0x96:
+    case 0x98:
+        Answered(code);
+        break;
+    default:
+        // Not an answer to the download: the time-out keeps running.
+        break;
+    }
+}
+
+void TDownloadSequence::Answered(quint8 code)
+{
+    if (!FCopies.Count(FLink.Sending())) {
+        DoubledAnswer();
+        return;
+    }
+    FRoundTrips.Add(qMin<qint64>(FCopies.NewestSent().msecsTo(TTimeSource::Current().Now()), AnswerHorizon));
+    if (FCopies.Confirmed()) {
+        // Another copy of the message just acknowledged, whatever it says:
+        // once every copy has its answer, nothing more can come.
+        if (FCopies.Unanswered() == 0)
+            GoOnWhenSettled();
+        return;
+    }
+    switch (code) {
+    case 0x00:
+    case 0x01:
+        if (Acknowledges(code))
+            Confirmed();
+        break; // otherwise the time-out keeps running
+    case 0x02:
+        Busy();
         break;
     case 0x10:
         Refused(Tr("Memory limit exceeded."));
@@ -254,53 +287,86 @@ void TDownloadSequence::HandleRxFrame(const QByteArray& message)
         SetLamp(LedRed);
         AbortWith(Tr("Download already running, try abort."));
         break;
-    case 0x98:
-        Refused(Tr("No Download start message found."));
-        break;
-    default:
-        // Not an answer to the download: the time-out keeps running.
+    default: // 0x98
+        // A repeated finish command finds the download taken by an earlier copy.
+        if (FStep == stFinish && FCopies.Copies() > 1)
+            Confirmed();
+        else
+            Refused(Tr("No Download start message found."));
         break;
     }
 }
 
-void TDownloadSequence::Acknowledged(quint8 code)
+void TDownloadSequence::DoubledAnswer()
 {
-    // Over UDP only 7E 01 lets the data flow; a serial agent may answer 7E 00.
-    const bool accepted = code == 0x01 || !FLink.UseIp();
+    // Every copy on the line has its answer: lost and late messages do not
+    // do that, a network that doubles them does. Nothing was sent yet when
+    // the answer belongs to something before the download.
+    if (FDoubledAnswers || FCopies.Copies() == 0)
+        return;
+    FDoubledAnswers = true;
+    FView.SetStatus(Tr("The network doubles messages: a doubled acknowledgement cannot always be told apart."));
+}
+
+bool TDownloadSequence::Acknowledges(quint8 code) const
+{
+    // Over UDP only 7E 01 lets the download go on; a serial agent may answer
+    // 7E 00. The announcement takes either.
+    return code == 0x01 || FStep == stAnnounce || !FLink.UseIp();
+}
+
+void TDownloadSequence::Confirmed()
+{
+    FTimeout->SetEnabled(false);
+    FCopies.Confirm();
+    FRetries = Tries;
+    const QDateTime now = TTimeSource::Current().Now();
+    qint64 delay = 1;
     switch (FStep) {
     case stAnnounce:
-        FTimeout->SetEnabled(false);
         FView.SetAction(Tr("Start download ..."));
-        FRetries = Tries;
         FStep = stStart;
-        RunNext(1);
         break;
     case stStart:
-        if (!accepted)
-            break;
-        FTimeout->SetEnabled(false);
-        FDataStart = TTimeSource::Current().Now();
+        FDataStart = now;
         FView.SetRestTime(QStringLiteral("??:??"), true);
         FView.SetAction(Tr("Download data ..."));
         FStep = stData;
-        FRetries = Tries;
         SetLamp(LedRed);
-        RunNext(FirstBlockDelay);
+        delay = FirstBlockDelay;
         break;
     case stData:
-        // An answer while no block is out, or before it has left for the line
-        // (a second acknowledgement of the last one, say), is not its answer.
-        if (!accepted || !FBlockSent || FLink.Sending())
-            break;
-        FTimeout->SetEnabled(false);
-        FBlockSent = false;
         ++FCurrentRecord;
-        FRetries = Tries;
-        RunNext(1);
         break;
-    default:
+    default: // stFinish
+        FStep = stRestart;
+        delay = RestartDelay;
         break;
     }
+    FGoOnAt = now.addMSecs(delay);
+    // A serial line does not double frames; a network may.
+    if (FLink.UseIp())
+        FGoOnAt = qMax(FGoOnAt, FCopies.NewestSent().addMSecs(FRoundTrips.Longest()));
+    GoOnWhenSettled();
+}
+
+void TDownloadSequence::GoOnWhenSettled()
+{
+    QDateTime at = FGoOnAt;
+    if (FCopies.Unanswered() > 0)
+        at = qMax(at, FCopies.NewestSent().addMSecs(AnswerHorizon));
+    RunNext(static_cast<int>(qMax<qint64>(1, TTimeSource::Current().Now().msecsTo(at))));
+}
+
+void TDownloadSequence::Busy()
+{
+    FTimeout->SetEnabled(false);
+    FTimerFlash->SetEnabled(false);
+    FTimerFlash->SetEnabled(true);
+    SetLamp(LedYellow);
+    FView.SetStatus(Tr("FLASH busy, I'll try again."));
+    FRetries = Tries;
+    FTimeout->SetEnabled(true); // the last message goes again when it fires
 }
 
 void TDownloadSequence::Refused(const QString& text)

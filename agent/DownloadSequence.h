@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DownloadCopies.h"
 #include "DownloadFile.h"
 #include "LedColor.h"
 
@@ -54,22 +55,35 @@ public:
 // Sends a download file to the agent over the agent link: it checks the
 // file, asks the operator, announces the download (FC), sends the start
 // command with the address range, one data block per agent acknowledgement,
-// then the finish command and the restart (DE). Every message is retried
-// after 1000 ms of silence, ten tries in all; a busy agent (7E 02) gets the
-// last message again. The link's poll timer rests while a download runs and
-// the link's 7E answers come here from Start on; the poll timer runs again
-// when the download ends. A record counts as done only once it went out and
-// an acknowledgement came after it; a time-out sends the same record again.
+// then the finish command and, once that is acknowledged, the restart (DE).
+// Every message is retried after 1000 ms of silence, ten tries in all; a
+// busy agent (7E 02) gets the last message again. The link's poll timer
+// rests while a download runs and the link's 7E answers come here from Start
+// on; the poll timer runs again when the download ends.
+//
+// Acknowledgements name no message. So that none is ever taken for the wrong
+// one, the next message goes out only once no copy of an earlier one can
+// still be answered: at once when every copy has its answer, otherwise when
+// the newest copy is AnswerHorizon old. Answers in that wait are counted,
+// never taken for the next message. A network that doubles datagrams itself
+// can still bring an answer nobody can place; over UDP each message also
+// waits, from its newest copy, for the longest recent round trip, so that a
+// doubled answer comes while it can be counted (on a steady network that is
+// no wait at all).
 class TDownloadSequence : public QObject {
     Q_OBJECT
 public:
-    enum TStep { stIdle, stBegin, stAnnounce, stStart, stData, stAbort };
+    enum TStep { stIdle, stBegin, stAnnounce, stStart, stData, stFinish, stRestart, stAbort };
 
     static constexpr int Tries = 10;
     static constexpr int AnswerTimeout = 1000;
+    // How long after a copy went to the link its answer may still come: a
+    // message and its answer each take up to two time-outs on a slow network,
+    // plus the serial framer's transmit delay and a frame's line time.
+    static constexpr int AnswerHorizon = 2 * 2 * AnswerTimeout + 500;
     static constexpr int FirstBlockDelay = 200;
     static constexpr int FlashInterval = 300;
-    static constexpr int RestartDelay = 800; // from the finish command to the restart
+    static constexpr int RestartDelay = 800; // from the finish command's acknowledgement to the restart
     static constexpr int FinishedDelay = 400; // from the restart to the closing report
 
     TDownloadSequence(TDModule& link, IDownloadView& view, QObject* parent = nullptr);
@@ -92,13 +106,18 @@ private:
     void CheckFile();
     void RunNext(int delayMs);
     void SendNext();
+    // Sends a message the agent answers; true when the link took it.
+    bool SendAnswered(const QByteArray& message);
     void SendBlock();
-    void Finish();
-    // Runs the handler once, delayMs from now.
-    void After(int delayMs, std::function<void()> handler);
+    void Restart();
     // True when the link took the message.
     bool Send(const QByteArray& message);
-    void Acknowledged(quint8 code);
+    void Answered(quint8 code);
+    void DoubledAnswer();
+    bool Acknowledges(quint8 code) const;
+    void Confirmed();
+    void GoOnWhenSettled();
+    void Busy();
     void AnswerTimedOut();
     void Flash();
     void SetLamp(TLedBtnColor color);
@@ -122,7 +141,10 @@ private:
     int FRetries = Tries;
     int FCurrentRecord = 0;
     int FPosition = 0; // of the progress bar: the record sent last
-    bool FBlockSent = false; // the current record went out and awaits its answer
+    TDownloadCopies FCopies; // of the message in flight
+    QDateTime FGoOnAt; // the earliest moment for the next message once this one is acknowledged
+    TRecentRoundTrips FRoundTrips;
+    bool FDoubledAnswers = false; // more answers came than copies went out
     QDateTime FDataStart;
     TLedBtnColor FLamp = LedGray;
     bool FRunning = false;

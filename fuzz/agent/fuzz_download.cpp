@@ -1,36 +1,34 @@
-// Any agent answers, at any times, into a running download on the virtual
-// clock. Besides not crashing, the sequence must never count a record as
-// done that did not go out and was not acknowledged afterwards, and the
-// finish command must never leave before every record of the file did.
+// A download to the simulated agent across a network whose faults the input
+// chooses, within the fault model: every message and every answer may be
+// lost or delayed by up to two answer time-outs. Whatever the faults, the
+// download must end with the agent holding exactly the file's image and
+// "Download finished", or with "Timeout, download aborted."; never finished
+// with a wrong image.
 //
-// The input is a list of steps: a byte of delay (in 5 ms), a byte whose low
-// four bits give the answer's length and whose bit 7 puts 7E in front of it,
-// then the answer's bytes.
-#include "AgentCipher.h"
-#include "AgentUdp.h"
+// The input is one byte per message on its way, in the order they travel:
+// 0xE0 and above lose it, a lower byte delays it by that many 2000/0xDF ms.
+// Once the input is used up, everything arrives at once.
 #include "DModule.h"
 #include "DownloadFileWriter.h"
 #include "DownloadSequence.h"
+#include "FaultyAgentLink.h"
+#include "SimAgent.h"
 #include "VirtualClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QNetworkDatagram>
-#include <QSet>
-#include <QUdpSocket>
-#include <QtEndian>
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-constexpr int ImageRecords = 5;
-constexpr int FirstImageRecord = TDownloadFile::FirstImageRecord;
-constexpr int LastRecord = FirstImageRecord + ImageRecords - 1;
-constexpr quint32 LoadAddress = 0x00200000;
+constexpr int ImageRecords = 4;
+constexpr int MaxDelayMs = 2 * TDownloadSequence::AnswerTimeout;
+constexpr uint8_t Lost = 0xE0;
+constexpr qint64 RunLimitMs = 3600 * 1000;
 
 void Check(bool condition)
 {
@@ -38,30 +36,23 @@ void Check(bool condition)
         std::abort();
 }
 
-// What stays from one input to the next: the clock, the download file, the
-// link and its far end, which only listens. Sockets want an application.
+// What stays from one input to the next: the clock and the download file.
+// Sockets want an application.
 struct TWorld {
     TWorld() : Application(ArgumentCount, Arguments)
     {
         TTimeSource::SetCurrent(&Clock);
         QLoggingCategory::setFilterRules(QStringLiteral("zentrel.agent.warning=false"));
-        TDownloadImage image;
-        image.Image = QByteArray(ImageRecords * TDownloadFile::MaxData, '\x5A');
-        image.Address = LoadAddress;
-        image.Key = QByteArray(TDownloadScrambler::KeyLength, 'k');
-        image.Id = QByteArray("\x01\x02\x03", 3);
-        image.SoftwareVersion = "fuzz";
-        image.HardwareVersion = "board";
+        Image.Image = QByteArray(ImageRecords * TDownloadFile::MaxData, '\x5A');
+        Image.Image[17] = '\x01';
+        Image.Address = 0x00200000;
+        Image.Key = QByteArray(TDownloadScrambler::KeyLength, 'k');
+        Image.Id = QByteArray("\x01\x02\x03", 3);
+        Image.SoftwareVersion = "fuzz";
+        Image.HardwareVersion = "board";
         FileName = QDir::temp().filePath(QStringLiteral("fuzz_download_%1.td1").arg(QCoreApplication::applicationPid()));
         QFile file(FileName);
-        Check(file.open(QIODevice::WriteOnly) && file.write(BuildDownloadFile(image)) > 0);
-        Check(Agent.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
-        Link.Settings().CBPort = TDModule::IpNetPort;
-        Link.Settings().EdIpAddress = QStringLiteral("127.0.0.2");
-        Link.IpNet().RemotePort = Agent.localPort();
-        Link.IpNet().LocalPort = 0;
-        Link.OpenComPort();
-        Check(Link.LinkOpen());
+        Check(file.open(QIODevice::WriteOnly) && file.write(BuildDownloadFile(Image)) > 0);
     }
     ~TWorld() { QFile::remove(FileName); }
 
@@ -70,32 +61,43 @@ struct TWorld {
     static inline char* Arguments[] = {Name, nullptr};
     QCoreApplication Application;
     TVirtualClock Clock;
+    TDownloadImage Image;
     QString FileName;
-    QUdpSocket Agent;
-    TDModule Link;
 };
 
-// The messages the link sent, as far as the property needs them.
-struct TSent {
-    QSet<int> Records; // image records that went out
-    bool Finished = false;
+// How the download ended, as the dialog would have shown it.
+class TEndingView : public TUnattendedDownloadView {
+public:
+    void ShowError(const QString& text) override { Errors << text; }
+    void ShowInformation(const QString& text) override { Information = text; }
+    void Close() override { Closed = true; }
 
-    void Take(QUdpSocket& agent)
+    QStringList Errors;
+    QString Information;
+    bool Closed = false;
+};
+
+// The input's bytes as the fates of the messages, one byte each.
+class TInputFates {
+public:
+    TInputFates(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
+
+    TSimFate Fate()
     {
-        while (agent.hasPendingDatagrams()) {
-            const auto message = AgentCipher::Decipher(agent.receiveDatagram().data(), false);
-            Check(message.has_value());
-            const auto command = static_cast<quint8>(message->isEmpty() ? 0 : message->at(0));
-            if ((command == 0xDD || command == 0xDC) && message->size() >= 8) {
-                const quint32 address = qFromBigEndian<quint32>(message->constData() + 4);
-                Records << FirstImageRecord + static_cast<int>((address - LoadAddress) / TDownloadFile::MaxData);
-            } else if (command == 0xDF || command == 0xD1) {
-                for (int record = FirstImageRecord; record <= LastRecord; ++record)
-                    Check(Records.contains(record));
-                Finished = true;
-            }
-        }
+        return [this]() -> QList<int> {
+            if (FAt == FSize)
+                return {0};
+            const uint8_t byte = FData[FAt++];
+            if (byte >= Lost)
+                return {};
+            return {byte * MaxDelayMs / (Lost - 1)};
+        };
     }
+
+private:
+    const uint8_t* FData;
+    size_t FSize;
+    size_t FAt = 0;
 };
 
 } // namespace
@@ -103,43 +105,20 @@ struct TSent {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static TWorld world;
-    while (world.Agent.hasPendingDatagrams())
-        world.Agent.receiveDatagram();
-    TDModule& link = world.Link;
-    TUnattendedDownloadView view;
-    TSent sent;
-    int acknowledgements = 0; // 7E 01: the one that lets data flow over UDP
-    {
-        TDownloadSequence download(link, view);
-        download.Start(world.FileName);
-        const auto check = [&] {
-            sent.Take(world.Agent);
-            const int done = download.CurrentRecord() - FirstImageRecord;
-            if (done <= 0)
-                return;
-            Check(done <= acknowledgements);
-            for (int record = FirstImageRecord; record < download.CurrentRecord(); ++record)
-                Check(sent.Records.contains(record));
-        };
-        size_t at = 0;
-        while (at + 2 <= size) {
-            world.Clock.Advance(data[at] * 5);
-            const bool prefix = data[at + 1] & 0x80;
-            const size_t length = std::min<size_t>(data[at + 1] & 0x0F, size - at - 2);
-            QByteArray answer(reinterpret_cast<const char*>(data + at + 2), static_cast<qsizetype>(length));
-            if (prefix)
-                answer.prepend('\x7E');
-            at += 2 + length;
-            check();
-            if (TDModule::DecryptFrame(answer).startsWith("\x7E\x01"))
-                ++acknowledgements;
-            link.HandleReceivedFrame(answer);
-            check();
-        }
-        // A few retries after the last answer; the input's own delays reach
-        // the others.
-        world.Clock.Advance(3000);
-        check();
+    TInputFates input(data, size);
+    TSimAgent agent;
+    TDModule link;
+    TFaultyAgentLink network(world.Clock, agent, link, {input.Fate(), input.Fate()});
+    Check(link.LinkOpen());
+    TEndingView view;
+    TDownloadSequence download(link, view);
+    download.Start(world.FileName);
+    Check(network.RunUntil([&] { return view.Closed; }, RunLimitMs));
+    if (view.Errors.isEmpty()) {
+        Check(view.Information.startsWith(QLatin1String("Download finished.")));
+        Check(agent.Download.Installed() == world.Image.Image);
+    } else {
+        Check(view.Errors == QStringList{QStringLiteral("Timeout, download aborted.")});
     }
     return 0;
 }

@@ -57,10 +57,15 @@ private Q_SLOTS:
         fast.SetInterval(400);
         slow.SetOnTimer([&] { log << QStringLiteral("slow@%1").arg(start.msecsTo(clock.Now())); });
         fast.SetOnTimer([&] { log << QStringLiteral("fast@%1").arg(start.msecsTo(clock.Now())); });
-        clock.Advance(1200);
+        clock.Advance(300);
+        QCOMPARE(clock.MsToNextTimer(), 100);
+        clock.Advance(900);
         QCOMPARE(log, QStringList({QStringLiteral("fast@400"), QStringLiteral("fast@800"),
                                    QStringLiteral("slow@1000"), QStringLiteral("fast@1200")}));
         QCOMPARE(start.msecsTo(clock.Now()), 1200);
+        slow.SetEnabled(false);
+        fast.SetEnabled(false);
+        QCOMPARE(clock.MsToNextTimer(), -1);
     }
 
     void handler_mayStopItselfOrDeleteAnotherTimer()

@@ -255,6 +255,47 @@ private Q_SLOTS:
         QVERIFY(error.contains(QLatin1String("download: 100 %\n")));
     }
 
+    void download_acrossAFaultyNetwork_leavesTheImageOrTimesOut_data()
+    {
+        QTest::addColumn<bool>("serial");
+        QTest::addColumn<int>("seed");
+        // Seeds whose faults cost the download a repeat.
+        QTest::newRow("udp") << false << 2;
+        QTest::newRow("serial") << true << 7;
+    }
+    void download_acrossAFaultyNetwork_leavesTheImageOrTimesOut()
+    {
+        QFETCH(bool, serial);
+        QFETCH(int, seed);
+        // The simulator program with faults inside the model: a tenth of the
+        // messages lost either way, each delayed up to 0.2 s.
+        const QString received = dir.filePath(QStringLiteral("received.bin"));
+        QFile::remove(received);
+        QProcess simulator;
+        QStringList arguments{QStringLiteral("--download-file"), received, QStringLiteral("--loss-in"), QStringLiteral("10"),
+                              QStringLiteral("--loss-out"), QStringLiteral("10"), QStringLiteral("--delay-max-ms"),
+                              QStringLiteral("200"), QStringLiteral("--seed"), QString::number(seed)};
+        const quint16 port = FreeUdpPort();
+        arguments << (serial ? QStringList{QStringLiteral("--pty")} : QStringList{QStringLiteral("--port"), QString::number(port)});
+        simulator.start(QStringLiteral(AGENT_SIM_PROGRAM), arguments);
+        QVERIFY(simulator.waitForReadyRead(10000));
+        const QString ready = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+        const QString target = serial ? QStringLiteral("serial:") + ready.section(QLatin1Char(' '), 2)
+                                      : QStringLiteral("ip:127.0.0.2:%1").arg(port);
+        const TDownloadImage image = TestImage(1000);
+        const int status = Run({QStringLiteral("--agent"), target, QStringLiteral("download"), WriteDownloadFile(image)});
+        simulator.kill();
+        simulator.waitForFinished();
+        if (status == 0) {
+            QFile file(received);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), image.Image);
+        } else {
+            QCOMPARE(status, 1);
+            QVERIFY2(error.contains(QLatin1String("Timeout, download aborted.")), qPrintable(error));
+        }
+    }
+
     void download_refused_exitsWithTheRefusal_data()
     {
         QTest::addColumn<int>("code");

@@ -27,6 +27,13 @@ struct TSent {
     QDateTime At;
 };
 
+// What the network does to one message and its answers.
+struct TFate {
+    bool Lost = false; // on the way to the agent
+    int AnswerDelay = 0; // ms, on top of the test's answerDelay
+    int Answers = 1; // 0: the answer is lost; 2: it arrives twice
+};
+
 QByteArray Hex(const char* text)
 {
     return THexBin::HexToBin(QString::fromLatin1(text));
@@ -59,6 +66,7 @@ private Q_SLOTS:
         pending.clear();
         agentAnswers = true;
         answerDelay = 0;
+        fate = {};
     }
     void cleanup()
     {
@@ -144,6 +152,8 @@ private Q_SLOTS:
         QTest::newRow("announce") << QStringLiteral("announce") << Hex("FC 01 02 03");
         QTest::newRow("start") << QStringLiteral("start") << Hex("D0 01 02 03 00 40 00 00 00 40 01 2B");
         QTest::newRow("data") << QStringLiteral("data") << Hex("DD 01 02 03 00 40 00 00") + TestImage(300).Image.left(210);
+        // Unacknowledged, the finish command would restart the agent without the software.
+        QTest::newRow("finish") << QStringLiteral("finish") << Hex("DF");
     }
     void silentAgent_tenTriesThenTimeoutAndAbort()
     {
@@ -249,6 +259,86 @@ private Q_SLOTS:
         Run(link->APD().TxDelay()); // now it is on the line
         link->HandleReceivedFrame(Hex("7E 01"));
         QCOMPARE(download->CurrentRecord(), 4);
+    }
+
+    void lateAnswerAfterARepeat_isNeverTakenForTheNextBlock()
+    {
+        // Block 5 is answered after its time-out sent it again, so both copies
+        // are acknowledged; the first copy of block 6 is lost. The late answer
+        // belongs to block 5 and must not let block 6 count as done.
+        const TDownloadImage image = TestImage(210 * 6);
+        const QByteArray block5 = Block(image, 5);
+        const QByteArray block6 = Block(image, 6);
+        fate = [&](const QByteArray& message, int copy) {
+            TFate f;
+            f.AnswerDelay = message == block5 && copy == 0 ? 1500 : 0;
+            f.Lost = message == block6 && copy == 0;
+            return f;
+        };
+        RunDownload(image);
+        QCOMPARE(view->Errors, QStringList());
+        QCOMPARE(ReceivedImage(), image.Image);
+        const QList<int> fifth = Indexes(block5);
+        const QList<int> sixth = Indexes(block6);
+        QCOMPARE(fifth.size(), 2);
+        QCOMPARE(sixth.size(), 2);
+        // Block 6 waited for the late answer, and went again after its own time-out.
+        QCOMPARE(sent[fifth[0]].At.msecsTo(sent[sixth[0]].At), 1501);
+        QCOMPARE(sent[sixth[0]].At.msecsTo(sent[sixth[1]].At), 1000);
+    }
+
+    void unansweredCopy_isWaitedForUntilItsAnswerCanNoLongerCome()
+    {
+        // The first copy of block 4 is lost on the way, the second answered:
+        // the first might still be answered, so block 5 waits for the horizon.
+        const TDownloadImage image = TestImage(210 * 4);
+        const QByteArray block4 = Block(image, 4);
+        fate = [&](const QByteArray& message, int copy) {
+            TFate f;
+            f.Lost = message == block4 && copy == 0;
+            return f;
+        };
+        RunDownload(image);
+        QCOMPARE(ReceivedImage(), image.Image);
+        const QList<int> fourth = Indexes(block4);
+        QCOMPARE(fourth.size(), 2);
+        QCOMPARE(sent[fourth[1]].At.msecsTo(sent[fourth[1] + 1].At), TDownloadSequence::AnswerHorizon);
+        QCOMPARE(sent[fourth[1] + 1].Message, Block(image, 5));
+    }
+
+    void repeatedFinish_answeredNoDownload_isTheFirstCopysSuccess()
+    {
+        // The finish command's acknowledgement is lost; its repeat finds the
+        // download already taken (7E 98).
+        const TDownloadImage image = TestImage(500);
+        fate = [](const QByteArray& message, int copy) {
+            TFate f;
+            f.Answers = message == Hex("DF") && copy == 0 ? 0 : 1;
+            return f;
+        };
+        RunDownload(image);
+        QCOMPARE(view->Errors, QStringList());
+        QCOMPARE(view->Informations, QStringList{QStringLiteral("Download finished.\nRestarting the system now ...")});
+        QCOMPARE(ReceivedImage(), image.Image);
+        QCOMPARE(Indexes(Hex("DF")).size(), 2);
+        QCOMPARE(Indexes(Hex("DE")).size(), 1);
+    }
+
+    void doubledAnswer_isCountedAndShown()
+    {
+        const TDownloadImage image = TestImage(210 * 4);
+        const QByteArray block4 = Block(image, 4);
+        fate = [&](const QByteArray& message, int) {
+            TFate f;
+            f.Answers = message == block4 ? 2 : 1;
+            return f;
+        };
+        RunDownload(image);
+        QCOMPARE(ReceivedImage(), image.Image);
+        QCOMPARE(view->Statuses.count(
+                     QStringLiteral("The network doubles messages: a doubled acknowledgement cannot always be told apart.")),
+                 1);
+        QCOMPARE(Indexes(Block(image, 5)).size(), 1); // the doubled answer was not taken for block 5
     }
 
     void lampClick_abortsDuringData()
@@ -361,6 +451,13 @@ private:
         QVERIFY(link->LinkOpen() && !link->UseIp());
     }
 
+    // The data block of a record of the image, in mode A.
+    static QByteArray Block(const TDownloadImage& image, int record)
+    {
+        const int offset = 210 * (record - TDownloadFile::FirstImageRecord);
+        return Hex("DD 01 02 03") + Address(image.Address + offset) + image.Image.mid(offset, 210);
+    }
+
     static QByteArray Address(quint32 address)
     {
         QByteArray bytes(4, '\0');
@@ -423,18 +520,25 @@ private:
     }
 
     // Moves the clock on ms milliseconds, one at a time. Every message the
-    // link sends reaches the simulated agent at once; its answer comes back
-    // after answerDelay.
+    // link sends reaches the simulated agent at once, unless its fate says
+    // otherwise; its answer comes back after answerDelay.
     void Run(int ms)
     {
         for (int step = 0; step < ms; ++step) {
             clock.Advance(1);
             while (peer->hasPendingDatagrams()) {
                 const QNetworkDatagram datagram = peer->receiveDatagram();
-                sent << TSent{AgentCipher::Decipher(datagram.data(), false).value_or(QByteArray()), clock.Now()};
+                const QByteArray message = AgentCipher::Decipher(datagram.data(), false).value_or(QByteArray());
+                const TFate f = fate ? fate(message, static_cast<int>(Indexes(message).size())) : TFate();
+                sent << TSent{message, clock.Now()};
+                if (f.Lost)
+                    continue;
                 const QByteArray answer = sim->Answer(datagram.data());
-                if (agentAnswers && !answer.isEmpty())
-                    pending << TSent{answer, clock.Now().addMSecs(answerDelay)};
+                if (!agentAnswers || answer.isEmpty())
+                    continue;
+                for (int copy = 0; copy < f.Answers; ++copy)
+                    pending << TSent{answer, clock.Now().addMSecs(answerDelay + f.AnswerDelay)};
+                std::stable_sort(pending.begin(), pending.end(), [](const TSent& a, const TSent& b) { return a.At < b.At; });
             }
             while (!pending.isEmpty() && pending.first().At <= clock.Now())
                 link->HandleReceivedFrame(pending.takeFirst().Message);
@@ -469,6 +573,8 @@ private:
     QList<TSent> pending;
     bool agentAnswers = true;
     int answerDelay = 0;
+    // By the message and how often it was sent before.
+    std::function<TFate(const QByteArray& message, int copy)> fate;
 };
 
 QTEST_GUILESS_MAIN(TestDownloadSequence)

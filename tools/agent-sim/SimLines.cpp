@@ -36,8 +36,25 @@ void TSimLateSender::Watch()
         FTimer->SetEnabled(true);
 }
 
-TSimSerialLine::TSimSerialLine(TSimAgent& agent)
-    : FAgent(agent), FLate(agent, [this](const QByteArray& answer) { Send(answer); })
+TSimRemoteAgent::TSimRemoteAgent(TSimAgent& agent, const TSimFates& fates,
+                                 std::function<void(const QByteArray& answer)> send)
+    : FAgent(agent), FIn(fates.In), FOut(fates.Out), FLate(agent, [this](const QByteArray& answer) { FOut.Pass(answer); })
+{
+    FIn.Deliver = [this](const QByteArray& message) {
+        if (const QByteArray answer = FAgent.Answer(message); !answer.isEmpty())
+            FOut.Pass(answer);
+        FLate.Watch();
+    };
+    FOut.Deliver = std::move(send);
+}
+
+void TSimRemoteAgent::Receive(const QByteArray& message)
+{
+    FIn.Pass(message);
+}
+
+TSimSerialLine::TSimSerialLine(TSimAgent& agent, const TSimFaultOptions& faults)
+    : FAgent(agent, TSimFates::Drawn(faults), [this](const QByteArray& answer) { Send(answer); })
 {
 }
 
@@ -49,10 +66,8 @@ void TSimSerialLine::Feed(const QByteArray& bytes)
         FReceiver.Reset();
     FLastByte = now;
     for (const char byte : bytes) {
-        if (FReceiver.Feed(static_cast<quint8>(byte)) != frComplete)
-            continue;
-        Send(FAgent.Answer(FReceiver.TakePayload()));
-        FLate.Watch();
+        if (FReceiver.Feed(static_cast<quint8>(byte)) == frComplete)
+            FAgent.Receive(FReceiver.TakePayload());
     }
 }
 
@@ -60,13 +75,13 @@ void TSimSerialLine::Send(const QByteArray& answer)
 {
     if (answer.size() > MaxFramePayload)
         std::fprintf(stderr, "answer of %lld bytes does not fit a frame; not sent\n", static_cast<long long>(answer.size()));
-    else if (!answer.isEmpty() && Write)
+    else if (Write)
         Write(BuildFrame(f68LLLL68LL_BS16, answer));
 }
 
-TSimUdpLine::TSimUdpLine(TSimAgent& agent, QObject* parent)
-    : QObject(parent), FAgent(agent), FSocket(new QUdpSocket(this)),
-      FLate(agent, [this](const QByteArray& answer) { FSocket->writeDatagram(answer, FPeer, FPeerPort); })
+TSimUdpLine::TSimUdpLine(TSimAgent& agent, const TSimFaultOptions& faults, QObject* parent)
+    : QObject(parent), FSocket(new QUdpSocket(this)),
+      FAgent(agent, TSimFates::Drawn(faults), [this](const QByteArray& answer) { FSocket->writeDatagram(answer, FPeer, FPeerPort); })
 {
     connect(FSocket, &QUdpSocket::readyRead, this, &TSimUdpLine::ReadDatagrams);
 }
@@ -87,9 +102,6 @@ void TSimUdpLine::ReadDatagrams()
         const QNetworkDatagram datagram = FSocket->receiveDatagram();
         FPeer = datagram.senderAddress();
         FPeerPort = static_cast<quint16>(datagram.senderPort());
-        const QByteArray answer = FAgent.Answer(datagram.data());
-        if (!answer.isEmpty())
-            FSocket->writeDatagram(answer, FPeer, FPeerPort);
-        FLate.Watch();
+        FAgent.Receive(datagram.data());
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameFormat.h"
+#include "SimFaults.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,7 +15,7 @@ class QUdpSocket;
 class TSimAgent;
 class TTimer;
 
-// Hands the agent's late answers to a line when their time comes.
+// Hands the agent's late answers on when their time comes.
 class TSimLateSender {
 public:
     TSimLateSender(TSimAgent& agent, std::function<void(const QByteArray& answer)> send);
@@ -28,11 +29,27 @@ private:
     std::unique_ptr<TTimer> FTimer;
 };
 
+// The agent as the configurator reaches it, across a network with faults:
+// every message passes them on its way to the agent, every answer (late
+// ones too) on its way back to Send. Without faults all goes through at once.
+class TSimRemoteAgent {
+public:
+    TSimRemoteAgent(TSimAgent& agent, const TSimFates& fates, std::function<void(const QByteArray& answer)> send);
+
+    void Receive(const QByteArray& message);
+
+private:
+    TSimAgent& FAgent;
+    TSimFaultyPath FIn;
+    TSimFaultyPath FOut;
+    TSimLateSender FLate;
+};
+
 // The simulated agent on a serial line: type 0 frames both ways. Bytes come
 // in through Feed; framed answers leave through Write.
 class TSimSerialLine {
 public:
-    explicit TSimSerialLine(TSimAgent& agent);
+    explicit TSimSerialLine(TSimAgent& agent, const TSimFaultOptions& faults = {});
 
     void Feed(const QByteArray& bytes);
     std::function<void(const QByteArray& bytes)> Write;
@@ -40,8 +57,7 @@ public:
 private:
     void Send(const QByteArray& answer);
 
-    TSimAgent& FAgent;
-    TSimLateSender FLate;
+    TSimRemoteAgent FAgent;
     TFrameReceiver FReceiver;
     QDateTime FLastByte;
 };
@@ -50,7 +66,7 @@ private:
 class TSimUdpLine : public QObject {
     Q_OBJECT
 public:
-    TSimUdpLine(TSimAgent& agent, QObject* parent = nullptr);
+    explicit TSimUdpLine(TSimAgent& agent, const TSimFaultOptions& faults = {}, QObject* parent = nullptr);
 
     // Not shared: the configurator on the same machine listens on another
     // loopback address.
@@ -60,9 +76,8 @@ public:
 private:
     void ReadDatagrams();
 
-    TSimAgent& FAgent;
     QUdpSocket* FSocket;
-    QHostAddress FPeer; // the sender of the last datagram: late answers go there
+    QHostAddress FPeer; // the sender of the last datagram: answers go there
     quint16 FPeerPort = 0;
-    TSimLateSender FLate;
+    TSimRemoteAgent FAgent;
 };

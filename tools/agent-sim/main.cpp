@@ -1,7 +1,9 @@
 // zentrel-agent-sim: a proxy agent for trying the configurator without one.
 // It answers over UDP (default 127.0.0.2:65365), over a pseudo-terminal it
 // creates (--pty) or over a serial device (--serial), and accepts software
-// downloads, writing a finished one to --download-file.
+// downloads, writing a finished one to --download-file. The --loss-in,
+// --loss-out, --delay-max-ms and --duplicate options put a bad network in
+// front of it, seeded with --seed so that a run can be repeated.
 #include "HexBin.h"
 #include "SerialPort.h"
 #include "SimAgent.h"
@@ -29,6 +31,16 @@ void Say(const QString& line)
 {
     std::fprintf(stderr, "zentrel-agent-sim: %s\n", qPrintable(line));
     std::exit(1);
+}
+
+// A percentage option as a share of 1.
+double Share(const QString& percent, const QString& option)
+{
+    bool number = false;
+    const double value = percent.toDouble(&number);
+    if (!number || value < 0 || value > 100)
+        Fail(QStringLiteral("%1 needs a percentage from 0 to 100").arg(option));
+    return value / 100;
 }
 
 // Creates a pseudo-terminal whose other end the configurator opens as its
@@ -110,6 +122,11 @@ int main(int argc, char** argv)
     const auto ackTwice = option("ack-resent-twice", "Acknowledge every data block that comes again twice.");
     const auto lateBlock = option("late-block", "Answer the k-th data block only after the configurator's time-out.", "k", "0");
     const auto loseAnswer = option("lose-answer", "Lose the answers to this request, such as \"D7 05\"; \"D7 05:2\" loses the first two (repeatable).", "request[:count]");
+    const auto lossIn = option("loss-in", "Lose this share of the messages that come in.", "percent", "0");
+    const auto lossOut = option("loss-out", "Lose this share of the answers that go out.", "percent", "0");
+    const auto delayMax = option("delay-max-ms", "Delay every message, either way, by up to this long.", "ms", "0");
+    const auto duplicate = option("duplicate", "Deliver this share of the messages twice, either way.", "percent", "0");
+    const auto seed = option("seed", "Seed of the faults above: the same seed, the same faults.", "number", "1");
     parser.process(app);
 
     TSimAgent agent;
@@ -131,10 +148,21 @@ int main(int argc, char** argv)
     for (const QString& lost : parser.values(loseAnswer))
         agent.LostAnswers.insert(THexBin::HexToBin(lost.section(QLatin1Char(':'), 0, 0)),
                                  lost.contains(QLatin1Char(':')) ? lost.section(QLatin1Char(':'), 1).toInt() : -1);
+    TSimFaultOptions faults;
+    faults.LossIn = Share(parser.value(lossIn), QStringLiteral("--loss-in"));
+    faults.LossOut = Share(parser.value(lossOut), QStringLiteral("--loss-out"));
+    faults.Duplicate = Share(parser.value(duplicate), QStringLiteral("--duplicate"));
+    bool number = false;
+    faults.DelayMaxMs = parser.value(delayMax).toInt(&number);
+    if (!number || faults.DelayMaxMs < 0)
+        Fail(QStringLiteral("--delay-max-ms needs a number of milliseconds"));
+    faults.Seed = parser.value(seed).toUInt(&number);
+    if (!number)
+        Fail(QStringLiteral("--seed needs a whole number"));
 
-    TSimSerialLine line(agent);
+    TSimSerialLine line(agent, faults);
     TSerialPort serialPort;
-    TSimUdpLine udp(agent);
+    TSimUdpLine udp(agent, faults);
     if (parser.isSet(pty)) {
         ServePty(line, &app);
     } else if (parser.isSet(serial)) {
