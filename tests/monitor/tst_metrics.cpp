@@ -238,6 +238,9 @@ private Q_SLOTS:
         row("bad port", "--metrics 99999", "--metrics needs [ADDRESS:]PORT");
         row("bad address", "--metrics site:9100", "--metrics: \"site\" is not");
         row("open without metrics", "--metrics-open", "--metrics-token-file and");
+        row("a name twice", "--connect A=demo --metrics 9100 --connect A=demo",
+            "the link name \"A\" is given to more than one --connect");
+        row("names apart", "--connect A=demo --connect a=demo --connect demo --metrics 9100", "127.0.0.1 9100");
     }
     void options()
     {
