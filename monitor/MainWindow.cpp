@@ -221,7 +221,7 @@ void TfrmMain::OpenConnection(TTransportChooser& chooser, const QString& name)
         return; // the operator cancelled
     }
     std::erase_if(FListeners, [](const auto& listener) { return listener.expired(); });
-    const auto listener = CustomListener::Follow(*connection, *FMdiArea, *this);
+    const auto listener = CustomListener::Follow(*connection, *FMdiArea, *this, name);
     FListeners.push_back(listener);
     const QString linkName = FLinkNames.Next(name);
     if (FMetrics)

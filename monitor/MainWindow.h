@@ -34,7 +34,8 @@ public:
     // New LinkHead: asks the operator for the line, then connects.
     void NewLinkHead();
     // Connects over the line the chooser gives; a cancelled choice ends
-    // quietly. The link takes name, or "FSO Link n" by its place.
+    // quietly. The link takes name, or "FSO Link n" by its place; a named
+    // link's window shows its name.
     void OpenConnection(TTransportChooser& chooser, const QString& name = {});
     // Keeps the names given to the links opened at start-up for them.
     void NameLinks(TLinkNames names) { FLinkNames = std::move(names); }

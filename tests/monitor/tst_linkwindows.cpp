@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(main->Listeners().empty());
     }
 
-    void metrics_eachLinkByItsName_followedWhileItsWindowLives()
+    void namedLink_inMetricsAndCaption_followedWhileItsWindowLives()
     {
         TLinkMetricsList metrics;
         main->ReportTo(&metrics);
@@ -183,6 +183,13 @@ private Q_SLOTS:
         QCOMPARE(metrics.Samples()[0].link, QStringLiteral("FSO Link 1"));
         QCOMPARE(metrics.Samples()[1].link, QStringLiteral("Roof East"));
         QCOMPARE(metrics.Samples()[1].inputPowerRaw, std::optional<qint32>(0x50));
+        // Told apart by the name it was given; the unnamed keeps the plain caption.
+        QVERIFY(RunUntil([&] { return LinkWindows(*main).size() == 2; }, 3000));
+        QStringList captions;
+        for (const TfrmFELinkhead* linkWindow : LinkWindows(*main))
+            captions << linkWindow->windowTitle();
+        captions.sort();
+        QCOMPARE(captions, (QStringList{QStringLiteral("FSO Link"), QStringLiteral("FSO Link - Roof East")}));
         main->close();
         QCOMPARE(metrics.Samples().size(), size_t(0));
     }
