@@ -1,4 +1,5 @@
 #include "GermanTexts.h"
+#include "LinkHeadFixture.h"
 #include "LinkHeadWindow.h"
 #include "MainWindow.h"
 #include "SettingsSandbox.h"
@@ -73,6 +74,22 @@ private Q_SLOTS:
                 QVERIFY2(other == label || !other->geometry().intersects(label->geometry()), qPrintable(name));
         }
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblBarCaption"))->text(), QStringLiteral("Balken"));
+    }
+
+    void linkDown_temperatureNotAvailable_powerGreyed_inGerman()
+    {
+        THeadFixture fixture;
+        TfrmFELinkhead window;
+        window.SetLinkHead(&fixture.head);
+        window.show();
+        fixture.TellReadings(150, 35);
+        const auto* temperature = window.findChild<QLabel*>(QStringLiteral("lblInternalTemperature"));
+        QCOMPARE(temperature->text(), QStringLiteral("35\u00B0C"));
+        fixture.GoDown(ceClosed);
+        QCOMPARE(temperature->text(), QStringLiteral("k. A. "));
+        QVERIFY(!temperature->isEnabled());
+        QVERIFY(!window.findChild<QLabel*>(QStringLiteral("lblBarValue"))->isEnabled());
+        QVERIFY(!window.findChild<QLabel*>(QStringLiteral("lblDbmValue"))->isEnabled());
     }
 
 private:

@@ -10,11 +10,14 @@
 #include "Simulator.h"
 #include "UnitPicture.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -183,6 +186,40 @@ private Q_SLOTS:
         QVERIFY(!window.close());
         QCOMPARE(closings, 1);
         window.SetLinkHead(nullptr);
+    }
+
+    // While the head is not up its last input power stays greyed and the
+    // temperature reads N/A; the next status brings both back.
+    void linkDown_lastPowerGreyed_temperatureNotAvailable()
+    {
+        THeadFixture fixture;
+        TfrmFELinkhead window;
+        window.SetLinkHead(&fixture.head);
+        window.show();
+        fixture.TellReadings(150, 35);
+        const auto label = [&](const char* name) { return window.findChild<QLabel*>(QLatin1String(name)); };
+        const auto* gauge = window.findChild<QProgressBar*>(QStringLiteral("pbMiniInputPower"));
+        const QList<QWidget*> power{label("lblBarValue"), label("lblDbmValue"), label("lblThrBarVal"),
+                                    label("lblThrDbmVal"), window.findChild<QProgressBar*>(QStringLiteral("inputPowerBar")),
+                                    window.findChild<QProgressBar*>(QStringLiteral("pbMiniInputPower"))};
+        const auto enabled = [](const QWidget* widget) { return widget->isEnabled(); };
+        QVERIFY(std::all_of(power.begin(), power.end(), enabled));
+        QCOMPARE(label("lblInternalTemperature")->text(), QStringLiteral("35\u00B0C"));
+        const QString barsShown = label("lblBarValue")->text();
+
+        fixture.GoDown(ceDeviceLost);
+        QVERIFY(std::none_of(power.begin(), power.end(), enabled));
+        QCOMPARE(gauge->palette().color(QPalette::Highlight), gauge->palette().color(QPalette::Disabled, QPalette::Text));
+        QCOMPARE(label("lblBarValue")->text(), barsShown);
+        QCOMPARE(label("lblInternalTemperature")->text(), QStringLiteral("N/A "));
+        QVERIFY(!label("lblInternalTemperature")->isEnabled());
+        QVERIFY(label("imgMiniTemperatureDisabled")->isVisible());
+
+        fixture.head.ConnectionEvent(TConnectionEvent(nullptr, ceDeviceFound, 2, 1));
+        fixture.TellReadings(140, 36);
+        QVERIFY(std::all_of(power.begin(), power.end(), enabled));
+        QCOMPARE(label("lblInternalTemperature")->text(), QStringLiteral("36\u00B0C"));
+        QVERIFY(label("imgMiniTemperature")->isVisible());
     }
 
 private:

@@ -293,6 +293,8 @@ private Q_SLOTS:
         const TLinkHeadView& view = window->Presenter().View();
         for (TStateColour arrow : {view.FreeSpaceReceive, view.FreeSpaceTransmit, view.FiberReceive, view.FiberTransmit})
             QCOMPARE(arrow, TStateColour::Red);
+        QCOMPARE(view.BarValue.Enabled, false); // the last reading is not current
+        QCOMPARE(view.InputPowerBars.Colour, TStateColour::Grey);
         QCOMPARE(AlarmColour(*window, QStringLiteral("LH001")), Red);
         Run(60000);
         QCOMPARE(line->refused, 0); // nothing until the operator chose
@@ -313,6 +315,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBoxes(*main), QStringList()); // no pending box over a kept link
         line->Talk(true);
         QVERIFY(RunUntil([&] { return view.FreeSpaceReceive == TStateColour::Green; }, 1000));
+        QVERIFY(view.BarValue.Enabled);
         QCOMPARE(LinkWindows(*main), QList<TfrmFELinkhead*>{window});
         QCOMPARE(window->LinkHead(), head.data());
 
