@@ -1,5 +1,5 @@
 #include "GermanTexts.h"
-#include "LinkHeadFixture.h"
+#include "LinkWindowFixture.h"
 #include "LinkHeadWindow.h"
 #include "MainWindow.h"
 #include "SettingsSandbox.h"
@@ -78,18 +78,14 @@ private Q_SLOTS:
 
     void linkDown_temperatureNotAvailable_powerGreyed_inGerman()
     {
-        THeadFixture fixture;
-        TfrmFELinkhead window;
-        window.SetLinkHead(&fixture.head);
-        window.show();
-        fixture.TellReadings(150, 35);
-        const auto* temperature = window.findChild<QLabel*>(QStringLiteral("lblInternalTemperature"));
+        TLinkWindowFixture shown;
+        const QLabel* temperature = shown.Label("lblInternalTemperature");
         QCOMPARE(temperature->text(), QStringLiteral("35\u00B0C"));
-        fixture.GoDown(ceClosed);
+        shown.fixture.GoDown(ceClosed);
         QCOMPARE(temperature->text(), QStringLiteral("k. A. "));
         QVERIFY(!temperature->isEnabled());
-        QVERIFY(!window.findChild<QLabel*>(QStringLiteral("lblBarValue"))->isEnabled());
-        QVERIFY(!window.findChild<QLabel*>(QStringLiteral("lblDbmValue"))->isEnabled());
+        QVERIFY(!shown.Label("lblBarValue")->isEnabled());
+        QVERIFY(!shown.Label("lblDbmValue")->isEnabled());
     }
 
 private:

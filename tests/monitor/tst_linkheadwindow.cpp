@@ -2,6 +2,7 @@
 #include "AlarmGrid.h"
 #include "ChartFrame.h"
 #include "LinkHeadFixture.h"
+#include "LinkWindowFixture.h"
 #include "LinkHeadPresenter.h"
 #include "LinkHeadWindow.h"
 #include "MessageForm.h"
@@ -192,34 +193,30 @@ private Q_SLOTS:
     // temperature reads N/A; the next status brings both back.
     void linkDown_lastPowerGreyed_temperatureNotAvailable()
     {
-        THeadFixture fixture;
-        TfrmFELinkhead window;
-        window.SetLinkHead(&fixture.head);
-        window.show();
-        fixture.TellReadings(150, 35);
-        const auto label = [&](const char* name) { return window.findChild<QLabel*>(QLatin1String(name)); };
-        const auto* gauge = window.findChild<QProgressBar*>(QStringLiteral("pbMiniInputPower"));
-        const QList<QWidget*> power{label("lblBarValue"), label("lblDbmValue"), label("lblThrBarVal"),
-                                    label("lblThrDbmVal"), window.findChild<QProgressBar*>(QStringLiteral("inputPowerBar")),
-                                    window.findChild<QProgressBar*>(QStringLiteral("pbMiniInputPower"))};
+        TLinkWindowFixture shown;
+        const auto* gauge = shown.window.findChild<QProgressBar*>(QStringLiteral("pbMiniInputPower"));
+        const QList<QWidget*> power{shown.Label("lblBarValue"), shown.Label("lblDbmValue"),
+                                    shown.Label("lblThrBarVal"), shown.Label("lblThrDbmVal"),
+                                    shown.window.findChild<QProgressBar*>(QStringLiteral("inputPowerBar")),
+                                    shown.window.findChild<QProgressBar*>(QStringLiteral("pbMiniInputPower"))};
         const auto enabled = [](const QWidget* widget) { return widget->isEnabled(); };
         QVERIFY(std::all_of(power.begin(), power.end(), enabled));
-        QCOMPARE(label("lblInternalTemperature")->text(), QStringLiteral("35\u00B0C"));
-        const QString barsShown = label("lblBarValue")->text();
+        QCOMPARE(shown.Label("lblInternalTemperature")->text(), QStringLiteral("35\u00B0C"));
+        const QString barsShown = shown.Label("lblBarValue")->text();
 
-        fixture.GoDown(ceDeviceLost);
+        shown.fixture.GoDown(ceDeviceLost);
         QVERIFY(std::none_of(power.begin(), power.end(), enabled));
         QCOMPARE(gauge->palette().color(QPalette::Highlight), gauge->palette().color(QPalette::Disabled, QPalette::Text));
-        QCOMPARE(label("lblBarValue")->text(), barsShown);
-        QCOMPARE(label("lblInternalTemperature")->text(), QStringLiteral("N/A "));
-        QVERIFY(!label("lblInternalTemperature")->isEnabled());
-        QVERIFY(label("imgMiniTemperatureDisabled")->isVisible());
+        QCOMPARE(shown.Label("lblBarValue")->text(), barsShown);
+        QCOMPARE(shown.Label("lblInternalTemperature")->text(), QStringLiteral("N/A "));
+        QVERIFY(!shown.Label("lblInternalTemperature")->isEnabled());
+        QVERIFY(shown.Label("imgMiniTemperatureDisabled")->isVisible());
 
-        fixture.head.ConnectionEvent(TConnectionEvent(nullptr, ceDeviceFound, 2, 1));
-        fixture.TellReadings(140, 36);
+        shown.fixture.head.ConnectionEvent(TConnectionEvent(nullptr, ceDeviceFound, 2, 1));
+        shown.fixture.TellReadings(140, 36);
         QVERIFY(std::all_of(power.begin(), power.end(), enabled));
-        QCOMPARE(label("lblInternalTemperature")->text(), QStringLiteral("36\u00B0C"));
-        QVERIFY(label("imgMiniTemperature")->isVisible());
+        QCOMPARE(shown.Label("lblInternalTemperature")->text(), QStringLiteral("36\u00B0C"));
+        QVERIFY(shown.Label("imgMiniTemperature")->isVisible());
     }
 
 private:
