@@ -19,8 +19,7 @@ public:
     using TPrinter = std::function<void(const QString& line)>;
 
     // print takes the lines of events, complain those of problems; each
-    // link opened is added to metrics when given. names keeps the names the
-    // links to open are given.
+    // link opened is added to metrics when given, and named by names.
     THeadlessMonitor(TPrinter print, TPrinter complain, TLinkMetricsList* metrics = nullptr,
                      TLinkNames names = TLinkNames());
     ~THeadlessMonitor();

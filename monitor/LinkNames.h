@@ -18,8 +18,8 @@ public:
     // The first name given to more than one target; empty when none is.
     static QString Repeated(const QList<TConnectTarget>& targets);
 
-    // The name of the next link to open, which was given the name given
-    // (empty: none).
+    // The name of the next link to open; given is the name it was given,
+    // empty for none.
     QString Next(const QString& given);
 
 private:
