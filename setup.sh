@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine and builds the programs.
 #   ./setup.sh run    install what is missing, build a Release build, start ZentrelPC
+#                     with the demonstration head (arguments after run replace it)
 #   ./setup.sh test   install what is missing, build the test build, run every test
 #   ./setup.sh bench  install what is missing, build and run the benchmarks
 set -euo pipefail
@@ -22,12 +23,22 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# The monitor's arguments for run: those given, or the demonstration head, so
+# that a first start shows a live head rather than an empty window.
+monitor_arguments() {
+    if [ $# -gt 0 ]; then arguments=("$@"); else arguments=(--connect demo); fi
+}
+
+# Sourced (as a test does), the file only defines its functions.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
 case "${1:-}" in
 run)
     install_missing "${packages[@]}"
     cmake --preset release
     cmake --build --preset release
-    exec build/release/bin/ZentrelPC "${@:2}"
+    monitor_arguments "${@:2}"
+    exec build/release/bin/ZentrelPC "${arguments[@]}"
     ;;
 test)
     # promtool and Prometheus, amtool and Alertmanager, systemd-analyze: the

@@ -2,6 +2,8 @@
 
 #include "Framer.h"
 
+#include <utility>
+
 void TDefaultConnectionState::SetActive(bool active)
 {
     if (active == GetActive())
@@ -59,6 +61,12 @@ void TActiveConnectionState::LoseDevice()
     SetFramer(nullptr);
     SwitchTo(std::make_shared<TSearchingConnectionState>(FConnection));
     Broadcast(ceDeviceLost);
+}
+
+bool TActiveConnectionState::UnfinishedFrameBroke()
+{
+    TFramer* framer = CurrentFramer();
+    return framer && framer->DropUnfinishedFrame();
 }
 
 TSearchingConnectionState::TSearchingConnectionState(TConnection& connection)
@@ -134,7 +142,7 @@ void TSearchingConnectionState::SetActive(bool active)
 TListeningConnectionState::TListeningConnectionState(TConnection& connection)
     : TActiveConnectionState(connection)
 {
-    Bind(FSilenceTimer, SilenceMs, &TListeningConnectionState::Missed);
+    Bind(FSilenceTimer, SilenceMs, &TListeningConnectionState::SilenceElapsed);
 }
 
 void TListeningConnectionState::FrameReceived(TFramer&)
@@ -155,6 +163,13 @@ void TListeningConnectionState::BadFrame()
     Missed();
     if (IsCurrent(this))
         FSilenceTimer.SetEnabled(true);
+}
+
+void TListeningConnectionState::SilenceElapsed()
+{
+    // A head that talks each second is not amid a frame by now.
+    if (!UnfinishedFrameBroke())
+        Missed();
 }
 
 void TListeningConnectionState::Missed()
@@ -178,7 +193,7 @@ TPollingConnectionState::TPollingConnectionState(TConnection& connection, std::u
 {
     Bind(FPollTimer, PollMs, &TPollingConnectionState::PollTick);
     FReplyTimer.SetEnabled(false);
-    Bind(FReplyTimer, ReplyTimeoutMs, &TPollingConnectionState::BadFrame);
+    Bind(FReplyTimer, ReplyTimeoutMs, &TPollingConnectionState::ReplyOverdue);
 }
 
 void TPollingConnectionState::PollTick()
@@ -208,14 +223,27 @@ void TPollingConnectionState::Send(const TCommMessage& message)
 
 void TPollingConnectionState::FrameReceived(TFramer&)
 {
+    FReplyBegun = false;
     FReplyTimer.SetEnabled(false);
     FMissed = 0;
     BroadcastMessagesWaiting();
     FAwaitingReply = false;
 }
 
+void TPollingConnectionState::ReplyOverdue()
+{
+    // A reply on its way may be late on a slow line; at the timer's next
+    // tick it is not on its way any more.
+    TFramer* framer = CurrentFramer();
+    if (framer && framer->InFrame() && !std::exchange(FReplyBegun, true))
+        return;
+    if (!UnfinishedFrameBroke())
+        BadFrame();
+}
+
 void TPollingConnectionState::BadFrame()
 {
+    FReplyBegun = false;
     FReplyTimer.SetEnabled(false);
     FAwaitingReply = false;
     if (++FMissed == MaxMissed + 1)

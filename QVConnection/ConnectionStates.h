@@ -82,6 +82,12 @@ public:
 protected:
     // The head fell silent: withdraw the framer and search again.
     void LoseDevice();
+    // A frame still unfinished when a time-out comes is broken: a spoiled
+    // length byte makes it wait for the bytes of the frames after it, and
+    // only the next frame would show it. It is dropped now, and its report
+    // is the time-out's miss: counted as silence as well, one broken frame
+    // would lose a head as two in a row do. True when it was reported.
+    bool UnfinishedFrameBroke();
 };
 
 // Sends the probes in turn in each format until a framer recognises a head.
@@ -121,6 +127,7 @@ public:
 
 private:
     // The silence timer: a period without any frame is a miss.
+    void SilenceElapsed();
     void Missed();
 
     int FMissed = 0;
@@ -147,7 +154,11 @@ public:
     void PollTick();
 
 private:
+    // The reply timer: an unanswered request is a miss.
+    void ReplyOverdue();
+
     int FMissed = 0;
+    bool FReplyBegun = false; // the reply timer found a reply on its way
     TTimer FPollTimer;
     TTimer FReplyTimer;
     std::unique_ptr<TCommMessage> FPollMessage;

@@ -66,6 +66,19 @@ void TFramer::Receive(const TCommBytes& bytes)
         FInput.append(bytes);
         return;
     }
+    Read(bytes, false);
+}
+
+bool TFramer::DropUnfinishedFrame()
+{
+    // While receiving, the frame's bytes are still being read.
+    if (FReceiving || !InFrame())
+        return false;
+    return Read({}, true);
+}
+
+bool TFramer::Read(const TCommBytes& bytes, bool dropUnfinished)
+{
     FReceiving = true;
     const auto done = qScopeGuard([this] {
         KeepUnfinishedFrame();
@@ -77,7 +90,15 @@ void TFramer::Receive(const TCommBytes& bytes)
     FReadTo = FInput.size();
     const qsizetype batchStart = FReadTo;
     FInput.append(bytes);
-    for (FPos = FReadTo;; ++FPos) {
+    bool reported = false;
+    if (dropUnfinished) {
+        FPos = FInput.size() - 1;
+        reported = Fail();
+        ++FPos; // from the byte after its start byte
+    } else {
+        FPos = FReadTo;
+    }
+    for (;; ++FPos) {
         for (; FPos < FInput.size(); ++FPos) {
             if (FState == Hunt) {
                 // What lies between frames is passed over in one step.
@@ -103,6 +124,7 @@ void TFramer::Receive(const TCommBytes& bytes)
         FPos = FInput.size() - 1;
         Fail();
     }
+    return reported;
 }
 
 bool TFramer::HoldsWholeFrame() const
@@ -132,10 +154,11 @@ void TFramer::KeepUnfinishedFrame()
     }
 }
 
-void TFramer::Fail()
+bool TFramer::Fail()
 {
     const bool inLead = Taken() <= FLeadLength;
-    if (FFrameQuiet || (inLead && FLeadBroken)) {
+    const bool quiet = FFrameQuiet || (inLead && FLeadBroken);
+    if (quiet) {
         FState = Hunt;
     } else {
         Reset();
@@ -143,6 +166,7 @@ void TFramer::Fail()
     }
     FReadTo = std::max(FReadTo, FPos + 1);
     FPos = FStart; // reading goes on from the byte after the start byte
+    return !quiet;
 }
 
 void TFramer::DoGoodFrame()

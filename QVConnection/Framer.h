@@ -37,6 +37,14 @@ public:
     // Feeds received bytes in order; may queue messages and notify before it
     // returns. Never throws on bad input.
     void Receive(const TCommBytes& bytes);
+    // A frame has begun and not ended yet.
+    bool InFrame() const { return FState != Hunt; }
+    // Drops the frame begun as broken, for a connection state whose time for
+    // it is up: a spoiled length byte makes a frame wait for the bytes of
+    // the frames after it. Its bytes after the start byte are read again.
+    // True when it was reported broken; false when no frame had begun or
+    // the one begun was none (see Fail).
+    bool DropUnfinishedFrame();
 
     bool HasMessage() const { return !FMessages.empty(); }
     // The oldest waiting message, or null; the caller owns it.
@@ -67,8 +75,8 @@ protected:
     // the next frame may begin among them. Reported once: a frame that began
     // in those bytes and breaks too was no frame at all, nor are start bytes
     // that break in the lead while the bytes of a frame whose lead broke
-    // still pass, until some frame's lead holds again.
-    void Fail();
+    // still pass, until some frame's lead holds again. True when reported.
+    bool Fail();
     void QueueMessage(TCommBytes data, quint8 address = 0);
 
     // Receive state shared by the three formats; each format numbers its own
@@ -95,6 +103,9 @@ protected:
     }
 
 private:
+    // Reads the bytes after those in hand, dropping first the unfinished
+    // frame when asked; true when that was reported broken.
+    bool Read(const TCommBytes& bytes, bool dropUnfinished);
     bool HoldsWholeFrame() const;
     void KeepUnfinishedFrame();
     void DropOldMessages();

@@ -128,13 +128,3 @@ std::unique_ptr<TTransport> TConnectTarget::CreateTransport() const
     }
     return nullptr;
 }
-
-QString TConnectTarget::LinkName(int place) const
-{
-    return name.isEmpty() ? LinkNameAt(place) : name;
-}
-
-QString LinkNameAt(int place)
-{
-    return QStringLiteral("FSO Link %1").arg(place);
-}

@@ -18,17 +18,11 @@ struct TConnectTarget {
     QString device;    // SerialDevice
     QString modemName; // Modem
     QString phoneNumber;
-    QString name; // empty: named by its place, as the windows do
+    QString name; // empty: named by its place (TLinkNames)
 
     // The target, or nothing with the reason in error.
     static std::optional<TConnectTarget> Parse(const QString& text, QString& error);
 
-    // The link's name, or LinkNameAt(place) (place from 1) when none was given.
-    QString LinkName(int place) const;
-
     // A transport set up for the target, not yet open.
     std::unique_ptr<TTransport> CreateTransport() const;
 };
-
-// "FSO Link n": a link named by its place among those opened, from 1.
-QString LinkNameAt(int place);

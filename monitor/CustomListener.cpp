@@ -36,8 +36,8 @@ TTntMessageForm* ShowMessage(QWidget& owner, const QString& text, TMsgDlgType ty
 
 } // namespace
 
-CustomListener::CustomListener(TConnection& connection, QMdiArea& area, QMainWindow& owner)
-    : FHead(connection), FReopener(connection), FArea(area), FOwner(owner)
+CustomListener::CustomListener(TConnection& connection, QMdiArea& area, QMainWindow& owner, QString name)
+    : FHead(connection), FReopener(connection), FArea(area), FOwner(owner), FName(std::move(name))
 {
 }
 
@@ -51,9 +51,10 @@ CustomListener::~CustomListener()
         FLogProblemBox->deleteLater();
 }
 
-std::shared_ptr<CustomListener> CustomListener::Follow(TConnection& connection, QMdiArea& area, QMainWindow& owner)
+std::shared_ptr<CustomListener> CustomListener::Follow(TConnection& connection, QMdiArea& area, QMainWindow& owner,
+                                                      const QString& name)
 {
-    auto listener = std::make_shared<CustomListener>(connection, area, owner);
+    auto listener = std::make_shared<CustomListener>(connection, area, owner, name);
     listener->FHead.onLogFailure = WhileAlive(listener, &CustomListener::LogFailed);
     listener->FHead.onLogRecovery = WhileAlive(listener, &CustomListener::ShowNotice);
     listener->FReopener.onFailed = WhileAlive(listener, &CustomListener::ReopenFailed);
@@ -200,7 +201,8 @@ void CustomListener::OpenLinkWindow()
     };
     QMdiSubWindow* frame = FArea.addSubWindow(FLinkWindow);
     frame->resize(LinkWindowFrameSize(*frame));
-    FLinkWindow->setWindowTitle(Tr("FSO Link"));
+    // Several links' windows are told apart by the names they were given.
+    FLinkWindow->setWindowTitle(FName.isEmpty() ? Tr("FSO Link") : Tr("FSO Link") + QStringLiteral(" - ") + FName);
     FLinkWindow->show();
 }
 

@@ -27,12 +27,14 @@ class CustomListener : public IConnectionListener,
                        public std::enable_shared_from_this<CustomListener> {
 public:
     // Link windows open in area; the boxes belong to owner, whose status
-    // bar also tells of logging problems.
-    CustomListener(TConnection& connection, QMdiArea& area, QMainWindow& owner);
+    // bar also tells of logging problems. A link given a name shows it in
+    // its window's caption.
+    CustomListener(TConnection& connection, QMdiArea& area, QMainWindow& owner, QString name = {});
     ~CustomListener() override;
 
     // Registers a new listener with the connection.
-    static std::shared_ptr<CustomListener> Follow(TConnection& connection, QMdiArea& area, QMainWindow& owner);
+    static std::shared_ptr<CustomListener> Follow(TConnection& connection, QMdiArea& area, QMainWindow& owner,
+                                                  const QString& name = {});
 
     void ConnectionEvent(const TConnectionEvent& event) override;
     void LinkHeadEvent(const TLinkHeadEvent& event) override;
@@ -72,6 +74,7 @@ private:
     TLineReopener FReopener;
     QMdiArea& FArea;
     QMainWindow& FOwner;
+    const QString FName;
     // The operator kept a link whose line closed; no head found since.
     bool FReconnecting = false;
     bool FLogProblemTold = false;

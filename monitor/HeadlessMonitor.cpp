@@ -13,8 +13,8 @@
 
 #include <cstdio>
 
-THeadlessMonitor::THeadlessMonitor(TPrinter print, TPrinter complain, TLinkMetricsList* metrics)
-    : FPrint(std::move(print)), FComplain(std::move(complain)), FMetrics(metrics)
+THeadlessMonitor::THeadlessMonitor(TPrinter print, TPrinter complain, TLinkMetricsList* metrics, TLinkNames names)
+    : FPrint(std::move(print)), FComplain(std::move(complain)), FMetrics(metrics), FNames(std::move(names))
 {
 }
 
@@ -27,7 +27,7 @@ void THeadlessMonitor::Open(const TConnectTarget& target)
 {
     TGivenTransport chooser(target.CreateTransport());
     auto* connection = new TConnection(chooser);
-    const QString name = target.LinkName(static_cast<int>(FLinks.size()) + 1);
+    const QString name = FNames.Next(target.name);
     const auto stamped = [](const TPrinter& printer) {
         return [&printer](const QString& line) {
             printer(TTimeSource::Current().Now().toString(Qt::ISODate) + QLatin1Char(' ') + line);
@@ -65,7 +65,7 @@ void PrintLine(FILE* stream, const QString& line)
 int RunHeadless(const QList<TConnectTarget>& targets, TLinkMetricsList* metrics)
 {
     THeadlessMonitor monitor([](const QString& line) { PrintLine(stdout, line); },
-                             [](const QString& line) { PrintLine(stderr, line); }, metrics);
+                             [](const QString& line) { PrintLine(stderr, line); }, metrics, TLinkNames(targets));
     TTerminationSignals signals;
     QObject::connect(&signals, &TTerminationSignals::Received, qApp, [] { QCoreApplication::quit(); });
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LinkNames.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,7 +11,6 @@
 
 class THeadlessLink;
 class TLinkMetricsList;
-struct TConnectTarget;
 
 // The monitor without windows: the links named on the command line, each
 // logged and evaluated, their events printed with a time stamp.
@@ -18,8 +19,9 @@ public:
     using TPrinter = std::function<void(const QString& line)>;
 
     // print takes the lines of events, complain those of problems; each
-    // link opened is added to metrics when given.
-    THeadlessMonitor(TPrinter print, TPrinter complain, TLinkMetricsList* metrics = nullptr);
+    // link opened is added to metrics when given, and named by names.
+    THeadlessMonitor(TPrinter print, TPrinter complain, TLinkMetricsList* metrics = nullptr,
+                     TLinkNames names = TLinkNames());
     ~THeadlessMonitor();
     THeadlessMonitor(const THeadlessMonitor&) = delete;
     THeadlessMonitor& operator=(const THeadlessMonitor&) = delete;
@@ -35,6 +37,7 @@ private:
     TPrinter FPrint;
     TPrinter FComplain;
     TLinkMetricsList* FMetrics;
+    TLinkNames FNames;
     std::vector<std::shared_ptr<THeadlessLink>> FLinks;
 };
 

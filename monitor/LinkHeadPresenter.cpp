@@ -112,6 +112,7 @@ void TLinkHeadPresenter::SetLinkHead(TLinkHead* linkHead)
         return;
     }
     FLinkHead = linkHead;
+    FLinkUp = true;
     FListener = std::make_shared<TListener>(this);
     linkHead->AddLinkHeadListener(FListener);
     linkHead->AddAttributeListener(FListener);
@@ -177,6 +178,7 @@ void TLinkHeadPresenter::ConnectionEvent(const TConnectionEvent& event)
 {
     if (event.Kind == ceSearching)
         return;
+    FLinkUp = event.Kind == ceDeviceFound;
     RefreshEverything();
     Publish();
 }
@@ -250,23 +252,32 @@ void TLinkHeadPresenter::ShowSignalPaths(int attribute)
     }
 }
 
+bool TLinkHeadPresenter::IsCurrent(const TStatusType& reading) const
+{
+    return FLinkUp && !reading.IsNotAvailable();
+}
+
 void TLinkHeadPresenter::ShowInputPower()
 {
     const TInputPowerStatus& power = FLinkHead->GetInputPower();
-    if (power.IsNotAvailable())
+    if (!IsCurrent(power)) {
+        ShowInputPowerUnknown();
         return;
+    }
     const qint32 raw = power.GetInteger();
     if (const TPowerTranslator* dbm = FUnits->Dbm()) {
         const qint32 value = dbm->Translate(raw);
-        FView.DbmValue = QString::number(value);
+        FView.DbmValue = {QString::number(value), true};
         FView.InputPowerDbm.Position = value;
     }
     const TPowerTranslator* bars = FUnits->Bars();
     if (bars) {
         const qint32 value = bars->Translate(raw);
-        FView.BarValue = QString::number(value);
+        FView.BarValue = {QString::number(value), true};
         FView.InputPowerBars.Position = value;
     }
+    FView.InputPowerBars.Enabled = true;
+    FView.InputPowerDbm.Enabled = true;
     FView.RawText = power.GetText();
 
     TLinkHeadAlarms& alarms = FLinkHead->GetAlarms();
@@ -300,6 +311,18 @@ void TLinkHeadPresenter::ShowInputPower()
     FView.InputPowerDbm.Colour = colour;
 }
 
+// The last values stay in grey: what the head told last, not what it tells.
+// The alarms of the input power stay as they were.
+void TLinkHeadPresenter::ShowInputPowerUnknown()
+{
+    for (TGaugeView* gauge : {&FView.InputPowerBars, &FView.InputPowerDbm}) {
+        gauge->Enabled = false;
+        gauge->Colour = TStateColour::Grey;
+    }
+    FView.BarValue.Enabled = false;
+    FView.DbmValue.Enabled = false;
+}
+
 void TLinkHeadPresenter::ShowOutputPower()
 {
     const TOutputPowerStatus& output = FLinkHead->GetOutputPower();
@@ -322,8 +345,8 @@ void TLinkHeadPresenter::ShowTemperature()
 {
     const TIntegerStatus& temperature = FLinkHead->GetTemperature();
     TGaugeView& gauge = FView.Temperature;
-    FView.TemperatureKnown = !temperature.IsNotAvailable();
-    if (temperature.IsNotAvailable()) {
+    FView.TemperatureKnown = IsCurrent(temperature);
+    if (!FView.TemperatureKnown) {
         gauge.Position = gauge.Minimum;
         FView.TemperatureLabel = {Tr("N/A "), false};
         return;
@@ -345,7 +368,7 @@ void TLinkHeadPresenter::ShowTemperature()
 
 void TLinkHeadPresenter::ShowTemperatureColour()
 {
-    if (FLinkHead->GetTemperature().IsNotAvailable())
+    if (!FView.TemperatureKnown)
         return;
     // The heater's blue stands for as long as the heater is on.
     if (FLinkHead->GetHeater().Is(TSwitchStatus::SwitchOn))
@@ -383,8 +406,10 @@ void TLinkHeadPresenter::AddGraphPoint()
 {
     if (!FLinkHead)
         return; // freed without being detached first
+    // A reading that is not current would be drawn again and again at the
+    // time the head last told it.
     const TInputPowerStatus& power = FLinkHead->GetInputPower();
-    if (power.IsNotAvailable())
+    if (!IsCurrent(power))
         return;
     // Restarted, so that the next timed point comes a minute after this one.
     graphTimer->SetEnabled(false);

@@ -69,7 +69,11 @@ private:
 
     // Status displays.
     void ShowSignalPaths(int attribute);
+    // A head whose line closed or that fell silent keeps its last readings:
+    // they count only while it is up.
+    bool IsCurrent(const TStatusType& reading) const;
     void ShowInputPower();
+    void ShowInputPowerUnknown();
     void ShowOutputPower();
     void ShowTemperature();
     void ShowTemperatureColour();
@@ -98,4 +102,6 @@ private:
     TLinkHeadView FPublished;
     bool FPowerChanged = false;
     bool FUpdateChecks = true;
+    // A head is attached once found; its connection's events tell from then on.
+    bool FLinkUp = true;
 };

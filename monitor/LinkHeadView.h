@@ -62,13 +62,13 @@ struct TLinkHeadView {
     bool RemoteLoopback = false;
 
     // Input power: in bars (the Thresholds bar and the mini gauge) and in dBm,
-    // each shown only for a unit that measures in it.
+    // each shown only for a unit that measures in it; greyed while not known.
     bool ShowBars = false;
     bool ShowDbm = false;
     TGaugeView InputPowerBars;
     TGaugeView InputPowerDbm;
-    QString BarValue;
-    QString DbmValue;
+    TLabelView BarValue;
+    TLabelView DbmValue;
     QString DbmMinimum;
     QString DbmMaximum;
     QString RawText;

@@ -186,8 +186,8 @@ void TfrmFELinkhead::RenderThresholds(const TLinkHeadView& view)
     FDbmGroup->setVisible(view.ShowDbm);
     RenderGauge(*inputPowerBar, view.InputPowerBars);
     RenderGauge(*gaugeInputPowerDbm, view.InputPowerDbm);
-    lblThrBarVal->setText(view.BarValue);
-    lblThrDbmVal->setText(view.DbmValue);
+    RenderLabel(*lblThrBarVal, view.BarValue);
+    RenderLabel(*lblThrDbmVal, view.DbmValue);
     lblThrDbmMin->setText(view.DbmMinimum);
     lblThrDbmMax->setText(view.DbmMaximum);
     const QSignalBlocker quiet(trackPowerWarning);

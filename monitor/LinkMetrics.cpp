@@ -82,10 +82,11 @@ void TLinkMetrics::SampleHead(TLinkHead& head, TLinkSample& sample) const
         }
         if (const TIntegerStatus& temperature = head.GetTemperature(); !temperature.IsNotAvailable())
             sample.temperatureCelsius = temperature.GetInteger();
+        // Nor are its alarms: the link being down is alarm enough.
+        const TLinkHeadAlarms& alarms = head.GetAlarms();
+        for (int i = 0; i < alarms.Count(); ++i)
+            sample.alarms.emplace_back(alarms.Items(i).Identifier(), alarms.Items(i).Level());
     }
-    const TLinkHeadAlarms& alarms = head.GetAlarms();
-    for (int i = 0; i < alarms.Count(); ++i)
-        sample.alarms.emplace_back(alarms.Items(i).Identifier(), alarms.Items(i).Level());
 }
 
 std::shared_ptr<TLinkMetrics> TLinkMetricsList::Follow(TConnection& connection, const QString& name)

@@ -3,7 +3,6 @@
 #include "AboutDlg.h"
 #include "ChartForm.h"
 #include "Connection.h"
-#include "ConnectTarget.h"
 #include "CustomListener.h"
 #include "LinkMetrics.h"
 #include "DataDirectory.h"
@@ -222,12 +221,11 @@ void TfrmMain::OpenConnection(TTransportChooser& chooser, const QString& name)
         return; // the operator cancelled
     }
     std::erase_if(FListeners, [](const auto& listener) { return listener.expired(); });
-    const auto listener = CustomListener::Follow(*connection, *FMdiArea, *this);
+    const auto listener = CustomListener::Follow(*connection, *FMdiArea, *this, name);
     FListeners.push_back(listener);
-    ++FLinksOpened;
+    const QString linkName = FLinkNames.Next(name);
     if (FMetrics)
-        listener->ReportTo(
-            FMetrics->Follow(*connection, name.isEmpty() ? LinkNameAt(FLinksOpened) : name));
+        listener->ReportTo(FMetrics->Follow(*connection, linkName));
     try {
         connection->SetActive(true);
     } catch (...) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LinkNames.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -32,8 +34,11 @@ public:
     // New LinkHead: asks the operator for the line, then connects.
     void NewLinkHead();
     // Connects over the line the chooser gives; a cancelled choice ends
-    // quietly. The link takes name, or "FSO Link n" by its place.
+    // quietly. The link takes name, or "FSO Link n" by its place; a named
+    // link's window shows its name.
     void OpenConnection(TTransportChooser& chooser, const QString& name = {});
+    // Keeps the names given to the links opened at start-up for them.
+    void NameLinks(TLinkNames names) { FLinkNames = std::move(names); }
     // Each link opened from now on is added to metrics.
     void ReportTo(TLinkMetricsList* metrics) { FMetrics = metrics; }
     // The listeners of the connections still open, oldest first.
@@ -86,7 +91,7 @@ private:
     QAction* FMergedMenu = nullptr;
     std::vector<std::weak_ptr<CustomListener>> FListeners;
     TLinkMetricsList* FMetrics = nullptr;
-    int FLinksOpened = 0;
+    TLinkNames FLinkNames;
 };
 
 // The texts of the monitor's about box.

@@ -19,7 +19,7 @@ struct TLinkSample {
     std::optional<double> inputPowerBars;
     std::optional<double> temperatureCelsius;
     // LH001 to LH011 with their levels (0 cleared ... 3 information); empty
-    // until a head is found.
+    // while no head is up.
     std::vector<std::pair<QString, int>> alarms;
     quint64 found = 0;
     quint64 lost = 0;

@@ -1,5 +1,6 @@
 #include "MonitorOptions.h"
 
+#include "LinkNames.h"
 #include "Translation.h"
 
 #include <QCommandLineParser>
@@ -136,6 +137,13 @@ std::optional<TMonitorOptions> TMonitorOptions::FromParser(const QCommandLinePar
             return std::nullopt;
         }
         options.targets.append(*target);
+    }
+    // Two links of one name would be one series twice in the metrics, and
+    // the same name on two windows and in the output.
+    if (const QString repeated = TLinkNames::Repeated(options.targets); !repeated.isEmpty()) {
+        error = QStringLiteral("the link name \"%1\" is given to more than one --connect; give each link its own")
+                    .arg(repeated);
+        return std::nullopt;
     }
     options.dataDirectory = parser.value(DataDirName);
     options.headless = parser.isSet(HeadlessName);

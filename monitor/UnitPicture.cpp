@@ -267,8 +267,8 @@ void TUnitPicture::Render(const TLinkHeadView& view)
 
     RenderGauge(*pbMiniInputPower, view.InputPowerBars);
     RenderGauge(*pbMiniOutputPower, view.OutputPower);
-    lblBarValue->setText(view.BarValue);
-    lblDbmValue->setText(view.DbmValue);
+    RenderLabel(*lblBarValue, view.BarValue);
+    RenderLabel(*lblDbmValue, view.DbmValue);
     lblRaw->setText(view.RawText);
     lblBarValue->setVisible(view.ShowBars);
     lblBarCaption->setVisible(view.ShowBars);
@@ -282,7 +282,9 @@ void RenderGauge(QProgressBar& gauge, const TGaugeView& view)
     gauge.setValue(std::clamp(view.Position, view.Minimum, view.Maximum));
     gauge.setEnabled(view.Enabled);
     QPalette palette = gauge.palette();
-    palette.setColor(QPalette::Highlight, FixedColourOf(view.Colour));
+    palette.setColor(QPalette::Highlight, view.Colour == TStateColour::Grey
+                                              ? palette.color(QPalette::Disabled, QPalette::Text)
+                                              : FixedColourOf(view.Colour));
     gauge.setPalette(palette);
 }
 

@@ -5,6 +5,7 @@
 #include "HeadlessMonitor.h"
 #include "LinkHead.h"
 #include "LinkMetrics.h"
+#include "LinkNames.h"
 #include "MainWindow.h"
 #include "MetricsServer.h"
 #include "MonitorOptions.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
 
     TfrmMain mainWindow(*version);
     mainWindow.ReportTo(reported);
+    mainWindow.NameLinks(TLinkNames(options->targets));
     // A logout or a service stop ends the links in order, as Exit does.
     TTerminationSignals signals;
     QObject::connect(&signals, &TTerminationSignals::Received, &mainWindow, &QWidget::close);

@@ -303,6 +303,93 @@ private Q_SLOTS:
         QCOMPARE(recorder->log.size(), 2); // searching, found: never lost
     }
 
+    // One broken frame between good ones never loses the head, whichever
+    // byte is spoiled to whatever value: also not a length byte that makes
+    // the frame wait for the next one's bytes while a time-out passes. Two
+    // broken frames in a row still do.
+    void oneBrokenFrame_keepsTheHead_twoInARowLoseIt_data()
+    {
+        QTest::addColumn<TCommBytes>("frame");
+        QTest::addColumn<int>("lengthAt");
+        QTest::newRow("20, listening") << BasicFrame(Hex("07 50")) << 1;
+        QTest::newRow("622, listening") << Status622() << 1;
+        QTest::newRow("155, polling") << FutureReply("81 01 02") << 2;
+    }
+    void oneBrokenFrame_keepsTheHead_twoInARowLoseIt()
+    {
+        QFETCH(TCommBytes, frame);
+        QFETCH(int, lengthAt);
+        TConnection::RegisterProbeMessage(std::make_unique<TCommMessage>(Hex("04")));
+        connection->SetActive(true);
+        // A status each second; a polled head is asked each second and answers at once.
+        const auto second = [&](const TCommBytes& bytes) {
+            transport->Deliver(bytes);
+            clock.Advance(1000);
+        };
+        second(frame);
+        QCOMPARE(recorder->log.size(), 2); // searching, found
+        for (int at = 0; at < frame.size(); ++at) {
+            for (int flip = 1; flip < 256; ++flip) {
+                TCommBytes broken = frame;
+                broken[at] = static_cast<char>(broken[at] ^ flip);
+                second(broken);
+                second(frame);
+                second(frame);
+                QVERIFY2(recorder->log.size() == 2,
+                         qPrintable(QStringLiteral("byte %1 ^ %2: %3").arg(at).arg(flip).arg(recorder->log.join(u' '))));
+            }
+        }
+        TCommBytes readsOn = frame;
+        readsOn[lengthAt] = static_cast<char>(0xF0);
+        TCommBytes badSum = frame;
+        badSum[frame.size() - 2] = static_cast<char>(badSum[frame.size() - 2] ^ 1);
+        second(readsOn);
+        second(badSum);
+        transport->Deliver(frame);
+        QCOMPARE(recorder->log.last(), QStringLiteral("lost"));
+    }
+
+    // A frame begun and unfinished when a time-out comes is dropped as
+    // broken, and the head is lost no later than a silent one; a reply is
+    // given one more tick of the reply timer, as a slow line may deliver it
+    // late, and is taken without a miss.
+    void timeOut_findingAFrameBegun_dropsIt_aReplyOneTickLater_data()
+    {
+        QTest::addColumn<bool>("polling");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<int>("lostAtMs"); // from the find; a silent head: 6000 listening, 4400 polling
+        QTest::newRow("polling, late reply") << true << true << 0;
+        QTest::newRow("listening, frame never ends") << false << false << 4500;
+        QTest::newRow("polling, reply never ends") << true << false << 3400;
+    }
+    void timeOut_findingAFrameBegun_dropsIt_aReplyOneTickLater()
+    {
+        QFETCH(bool, polling);
+        QFETCH(bool, ends);
+        QFETCH(int, lostAtMs);
+        TConnection::RegisterProbeMessage(std::make_unique<TCommMessage>(Hex("04")));
+        const TCommBytes found = polling ? FutureReply("84 01") : BasicFrame(Hex("07 50"));
+        const TCommBytes late = polling ? FutureReply("84 02") : BasicFrame(Hex("07 51"));
+        // Polling asks at 1000 ms and waits 400; listening waits 1500 ms.
+        const int timeOutAtMs = polling ? 1400 : 1500;
+        connection->SetActive(true);
+        transport->Deliver(found);
+        recorder->messages.clear();
+        clock.Advance(timeOutAtMs - 100);
+        transport->Deliver(late.first(3));
+        clock.Advance(200);
+        if (ends) {
+            transport->Deliver(late.sliced(3));
+            QCOMPARE(recorder->messages, QList<TCommBytes>{late.sliced(polling ? 3 : 2, 2)});
+            QCOMPARE(recorder->log.size(), 2);
+            return;
+        }
+        clock.Advance(lostAtMs - timeOutAtMs - 101);
+        QCOMPARE(recorder->log.size(), 2);
+        clock.Advance(1);
+        QCOMPARE(recorder->log.last(), QStringLiteral("lost"));
+    }
+
     void twoBrokenFrames_thenGood_loseAndFindAgain_messagesKept_data()
     {
         QTest::addColumn<bool>("polling");

@@ -234,6 +234,45 @@ private Q_SLOTS:
         }
     }
 
+    // A time-out that finds a frame begun and unfinished drops it as broken:
+    // its spoiled length would keep it waiting for the next frame's bytes.
+    void dropUnfinishedFrame_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("after"); // bytes received after a good frame
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<QString>("events");
+        QTest::newRow("basic, nothing begun") << int(fkBasic) << QString() << false << QString();
+        QTest::newRow("basic, spoiled length") << int(fkBasic) << QStringLiteral("68 F0 07 50 43 FF") << true
+                                               << QStringLiteral("CB");
+        QTest::newRow("basic, a start byte") << int(fkBasic) << QStringLiteral("68") << true << QStringLiteral("CB");
+        // The first breaks at once; the second began among its bytes, so was none.
+        QTest::newRow("basic, begun in a broken frame")
+            << int(fkBasic) << QStringLiteral("68 05 68 F0 33 FF") << false << QString();
+        QTest::newRow("future, spoiled length") << int(fkFuture) << QStringLiteral("68 00 F0 07 50 43 FF") << true
+                                                << QStringLiteral("CB");
+        QTest::newRow("standard, lead begun") << int(fkStandard) << QStringLiteral("68 0A 0A") << true
+                                              << QStringLiteral("CB");
+    }
+    void dropUnfinishedFrame()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, after);
+        const std::unique_ptr<TFramer> sender =
+            kind == fkStandard ? std::make_unique<TStandardHeadFramer>(1, 2) : MakeFramer(kind);
+        const auto frameOf = [&](const char* data) { return sender->Frame(TCommMessage(Hex(data))); };
+        const auto framer = MakeFramer(kind);
+        framer->Receive(frameOf("81 01"));
+        framer->Receive(Hex(after.toLatin1().constData()));
+        TRecording recording(*framer);
+        QTEST(framer->DropUnfinishedFrame(), "reported");
+        QTEST(recording.events, "events");
+        QVERIFY(!framer->DropUnfinishedFrame()); // nothing is left begun
+        // The next frame is read as ever.
+        framer->Receive(frameOf("81 02"));
+        QCOMPARE(Drain(*framer).last(), QStringLiteral("81 02@0"));
+    }
+
     void goodFrame_queuesThenSetsClassThenNotifies()
     {
         TBasicFramer framer;

@@ -64,6 +64,16 @@ public:
         Set(attribute, value);
         Announce({attribute});
     }
+    // One status with an input power reading and a temperature.
+    void TellReadings(qint32 raw, qint32 celsius)
+    {
+        SetInteger(TLinkHeadEvent::atInputPower, raw);
+        head.GetTemperature().SetRange(-50, 80);
+        SetInteger(TLinkHeadEvent::atTemperature, celsius);
+        Announce({TLinkHeadEvent::atInputPower, TLinkHeadEvent::atTemperature});
+    }
+    // The connection event of a line that closed or a head that fell silent.
+    void GoDown(quint8 kind) { head.ConnectionEvent(TConnectionEvent(nullptr, kind, TDeviceClassStatus::UnknownProduct, 0)); }
 
     TStatusType& Status(int attribute)
     {

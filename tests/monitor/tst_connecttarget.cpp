@@ -1,10 +1,26 @@
 #include "ConnectTarget.h"
+#include "LinkNames.h"
 #include "Transport.h"
 
 #include <QTest>
 
+namespace {
+
+QList<TConnectTarget> Parsed(const QStringList& texts)
+{
+    QList<TConnectTarget> targets;
+    for (const QString& text : texts) {
+        QString error;
+        targets << *TConnectTarget::Parse(text, error);
+    }
+    return targets;
+}
+
+} // namespace
+
 // The targets of --connect: each choice of the New Connection dialog, named
-// or not, and a clear reason for everything else.
+// or not, and a clear reason for everything else; the names the links go
+// by, no two alike.
 class TestConnectTarget : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -60,6 +76,54 @@ private Q_SLOTS:
                                     .simplified();
         QCOMPARE(details, detail);
         QVERIFY(target->CreateTransport());
+    }
+
+    void linkNames_data()
+    {
+        QTest::addColumn<QStringList>("targets"); // of the command line, opened first
+        QTest::addColumn<int>("newLinks");        // opened by New LinkHead after them
+        QTest::addColumn<QStringList>("names");
+        const auto row = [](const char* name, const char* targets, int newLinks, const char* names) {
+            const auto list = [](const char* text) {
+                return QString::fromUtf8(text).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            };
+            QTest::newRow(name) << list(targets) << newLinks << list(names);
+        };
+        row("by place", "demo,demo", 1, "FSO Link 1,FSO Link 2,FSO Link 3");
+        row("named keep theirs", "Mast=demo,demo", 1, "Mast,FSO Link 2,FSO Link 3");
+        row("a place's name given earlier is passed over", "FSO Link 2=demo,demo", 1,
+            "FSO Link 2,FSO Link 3,FSO Link 4");
+        row("a place's name given later is kept for it", "demo,FSO Link 1=demo", 1, "FSO Link 2,FSO Link 1,FSO Link 3");
+    }
+    void linkNames()
+    {
+        QFETCH(QStringList, targets);
+        QFETCH(int, newLinks);
+        const QList<TConnectTarget> parsed = Parsed(targets);
+        TLinkNames names(parsed);
+        QStringList given;
+        for (const TConnectTarget& target : parsed)
+            given << names.Next(target.name);
+        for (int link = 0; link < newLinks; ++link)
+            given << names.Next(QString());
+        QTEST(given, "names");
+    }
+
+    void repeatedName_data()
+    {
+        QTest::addColumn<QStringList>("targets");
+        QTest::addColumn<QString>("repeated");
+        QTest::newRow("twice") << QStringList{QStringLiteral("demo"), QStringLiteral("A=demo"), QStringLiteral("A=com:1")}
+                               << QStringLiteral("A");
+        QTest::newRow("names differ in case") << QStringList{QStringLiteral("A=demo"), QStringLiteral("a=demo")}
+                                              << QString();
+        QTest::newRow("unnamed twice") << QStringList{QStringLiteral("demo"), QStringLiteral("demo")} << QString();
+    }
+    void repeatedName()
+    {
+        QFETCH(QStringList, targets);
+        const QList<TConnectTarget> parsed = Parsed(targets);
+        QTEST(TLinkNames::Repeated(parsed), "repeated");
     }
 };
 

@@ -1,4 +1,5 @@
 #include "GermanTexts.h"
+#include "LinkWindowFixture.h"
 #include "LinkHeadWindow.h"
 #include "MainWindow.h"
 #include "SettingsSandbox.h"
@@ -73,6 +74,18 @@ private Q_SLOTS:
                 QVERIFY2(other == label || !other->geometry().intersects(label->geometry()), qPrintable(name));
         }
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblBarCaption"))->text(), QStringLiteral("Balken"));
+    }
+
+    void linkDown_temperatureNotAvailable_powerGreyed_inGerman()
+    {
+        TLinkWindowFixture shown;
+        const QLabel* temperature = shown.Label("lblInternalTemperature");
+        QCOMPARE(temperature->text(), QStringLiteral("35\u00B0C"));
+        shown.fixture.GoDown(ceClosed);
+        QCOMPARE(temperature->text(), QStringLiteral("k. A. "));
+        QVERIFY(!temperature->isEnabled());
+        QVERIFY(!shown.Label("lblBarValue")->isEnabled());
+        QVERIFY(!shown.Label("lblDbmValue")->isEnabled());
     }
 
 private:

@@ -270,6 +270,11 @@ private Q_SLOTS:
                                    << QStringLiteral("bad connection target \"com:0\"");
         QTest::newRow("headless alone") << QStringList{QStringLiteral("--headless")}
                                         << QStringLiteral("--headless needs at least one --connect TARGET");
+        const QString twice = QStringLiteral("the link name \"A\" is given to more than one --connect");
+        const QStringList repeated{QStringLiteral("--connect"), QStringLiteral("A=demo"), QStringLiteral("--connect"),
+                                   QStringLiteral("A=demo")};
+        QTest::newRow("a name twice, headless") << QStringList{QStringLiteral("--headless")} + repeated << twice;
+        QTest::newRow("a name twice, windows") << repeated << twice;
     }
     void program_refusesBadTargets()
     {

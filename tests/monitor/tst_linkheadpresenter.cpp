@@ -127,7 +127,8 @@ private Q_SLOTS:
         QCOMPARE(int(fixture.head.GetAlarms().InputPowerLow().Level()), lowLevel);
         QCOMPARE(int(fixture.head.GetAlarms().InputPowerOverload().Level()), overloadLevel);
         QCOMPARE(presenter.View().InputPowerBars.Colour, colour);
-        QCOMPARE(presenter.View().BarValue, QString::number(presenter.View().InputPowerBars.Position));
+        QCOMPARE(presenter.View().BarValue,
+                 (TLabelView{QString::number(presenter.View().InputPowerBars.Position), true}));
     }
 
     void movingThreshold_raisesAndClearsAtOnce()
@@ -344,6 +345,56 @@ private Q_SLOTS:
         QCOMPARE(graph.Count(), 0);
         QVERIFY(presenter.View().RawText.isEmpty());
         QCOMPARE(int(fixture.head.GetAlarms().InputPowerLow().Level()), int(alCleared));
+    }
+
+    // A head whose line closed or that fell silent keeps its last readings:
+    // they show as not known, and go on no graph, until it tells them again.
+    void linkDown_readingsNotKnown_untilTheNextStatus_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("head lost") << int(ceDeviceLost);
+        QTest::newRow("line closed") << int(ceClosed);
+    }
+    void linkDown_readingsNotKnown_untilTheNextStatus()
+    {
+        QFETCH(int, kind);
+        THeadFixture fixture; // a 155: bars and dBm
+        TChartSeries graph;
+        TLinkHeadPresenter presenter;
+        presenter.SetGraph(&graph);
+        presenter.SetLinkHead(&fixture.head);
+        const TLinkHeadView& view = presenter.View();
+        fixture.TellReadings(150, 35);
+        const auto known = [&] {
+            return view.InputPowerBars.Enabled && view.InputPowerDbm.Enabled && view.BarValue.Enabled &&
+                   view.DbmValue.Enabled && view.InputPowerBars.Colour != TStateColour::Grey && view.TemperatureKnown;
+        };
+        QVERIFY(known());
+        QCOMPARE(graph.Count(), 1);
+        const TLabelView bars = view.BarValue;
+
+        fixture.GoDown(quint8(kind));
+        for (const TGaugeView& gauge : {view.InputPowerBars, view.InputPowerDbm}) {
+            QVERIFY(!gauge.Enabled);
+            QCOMPARE(gauge.Colour, TStateColour::Grey);
+        }
+        QCOMPARE(view.BarValue, (TLabelView{bars.Text, false}));
+        QVERIFY(!view.DbmValue.Enabled);
+        QVERIFY(!view.TemperatureKnown);
+        QCOMPARE(view.TemperatureLabel, (TLabelView{QStringLiteral("N/A "), false}));
+        QCOMPARE(view.Temperature.Position, view.Temperature.Minimum);
+        presenter.SetWarningThreshold(9); // nothing current to hold against it
+        QCOMPARE(int(fixture.head.GetAlarms().InputPowerLow().Level()), int(alCleared));
+        clock.Advance(3 * TLinkHeadPresenter::GraphIntervalMs);
+        QCOMPARE(graph.Count(), 1);
+
+        // Found again, the head tells nothing at first; then its status shows.
+        fixture.head.ConnectionEvent(TConnectionEvent(nullptr, ceDeviceFound, 2, 1));
+        QVERIFY(!view.BarValue.Enabled && !view.TemperatureKnown);
+        fixture.TellReadings(140, 36);
+        QVERIFY(known());
+        QCOMPARE(view.TemperatureLabel, (TLabelView{QStringLiteral("36\u00B0C"), true}));
+        QCOMPARE(graph.Count(), 2);
     }
 
     void headFreedWhileAttached_isForgotten()

@@ -2,6 +2,7 @@
 #include "AlarmGrid.h"
 #include "ChartFrame.h"
 #include "LinkHeadFixture.h"
+#include "LinkWindowFixture.h"
 #include "LinkHeadPresenter.h"
 #include "LinkHeadWindow.h"
 #include "MessageForm.h"
@@ -10,11 +11,14 @@
 #include "Simulator.h"
 #include "UnitPicture.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -183,6 +187,36 @@ private Q_SLOTS:
         QVERIFY(!window.close());
         QCOMPARE(closings, 1);
         window.SetLinkHead(nullptr);
+    }
+
+    // While the head is not up its last input power stays greyed and the
+    // temperature reads N/A; the next status brings both back.
+    void linkDown_lastPowerGreyed_temperatureNotAvailable()
+    {
+        TLinkWindowFixture shown;
+        const auto* gauge = shown.window.findChild<QProgressBar*>(QStringLiteral("pbMiniInputPower"));
+        const QList<QWidget*> power{shown.Label("lblBarValue"), shown.Label("lblDbmValue"),
+                                    shown.Label("lblThrBarVal"), shown.Label("lblThrDbmVal"),
+                                    shown.window.findChild<QProgressBar*>(QStringLiteral("inputPowerBar")),
+                                    shown.window.findChild<QProgressBar*>(QStringLiteral("pbMiniInputPower"))};
+        const auto enabled = [](const QWidget* widget) { return widget->isEnabled(); };
+        QVERIFY(std::all_of(power.begin(), power.end(), enabled));
+        QCOMPARE(shown.Label("lblInternalTemperature")->text(), QStringLiteral("35\u00B0C"));
+        const QString barsShown = shown.Label("lblBarValue")->text();
+
+        shown.fixture.GoDown(ceDeviceLost);
+        QVERIFY(std::none_of(power.begin(), power.end(), enabled));
+        QCOMPARE(gauge->palette().color(QPalette::Highlight), gauge->palette().color(QPalette::Disabled, QPalette::Text));
+        QCOMPARE(shown.Label("lblBarValue")->text(), barsShown);
+        QCOMPARE(shown.Label("lblInternalTemperature")->text(), QStringLiteral("N/A "));
+        QVERIFY(!shown.Label("lblInternalTemperature")->isEnabled());
+        QVERIFY(shown.Label("imgMiniTemperatureDisabled")->isVisible());
+
+        shown.fixture.head.ConnectionEvent(TConnectionEvent(nullptr, ceDeviceFound, 2, 1));
+        shown.fixture.TellReadings(140, 36);
+        QVERIFY(std::all_of(power.begin(), power.end(), enabled));
+        QCOMPARE(shown.Label("lblInternalTemperature")->text(), QStringLiteral("36\u00B0C"));
+        QVERIFY(shown.Label("imgMiniTemperature")->isVisible());
     }
 
 private:

@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(main->Listeners().empty());
     }
 
-    void metrics_eachLinkByItsName_followedWhileItsWindowLives()
+    void namedLink_inMetricsAndCaption_followedWhileItsWindowLives()
     {
         TLinkMetricsList metrics;
         main->ReportTo(&metrics);
@@ -183,6 +183,13 @@ private Q_SLOTS:
         QCOMPARE(metrics.Samples()[0].link, QStringLiteral("FSO Link 1"));
         QCOMPARE(metrics.Samples()[1].link, QStringLiteral("Roof East"));
         QCOMPARE(metrics.Samples()[1].inputPowerRaw, std::optional<qint32>(0x50));
+        // Told apart by the name it was given; the unnamed keeps the plain caption.
+        QVERIFY(RunUntil([&] { return LinkWindows(*main).size() == 2; }, 3000));
+        QStringList captions;
+        for (const TfrmFELinkhead* linkWindow : LinkWindows(*main))
+            captions << linkWindow->windowTitle();
+        captions.sort();
+        QCOMPARE(captions, (QStringList{QStringLiteral("FSO Link"), QStringLiteral("FSO Link - Roof East")}));
         main->close();
         QCOMPARE(metrics.Samples().size(), size_t(0));
     }
@@ -286,6 +293,8 @@ private Q_SLOTS:
         const TLinkHeadView& view = window->Presenter().View();
         for (TStateColour arrow : {view.FreeSpaceReceive, view.FreeSpaceTransmit, view.FiberReceive, view.FiberTransmit})
             QCOMPARE(arrow, TStateColour::Red);
+        QCOMPARE(view.BarValue.Enabled, false); // the last reading is not current
+        QCOMPARE(view.InputPowerBars.Colour, TStateColour::Grey);
         QCOMPARE(AlarmColour(*window, QStringLiteral("LH001")), Red);
         Run(60000);
         QCOMPARE(line->refused, 0); // nothing until the operator chose
@@ -306,6 +315,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBoxes(*main), QStringList()); // no pending box over a kept link
         line->Talk(true);
         QVERIFY(RunUntil([&] { return view.FreeSpaceReceive == TStateColour::Green; }, 1000));
+        QVERIFY(view.BarValue.Enabled);
         QCOMPARE(LinkWindows(*main), QList<TfrmFELinkhead*>{window});
         QCOMPARE(window->LinkHead(), head.data());
 

@@ -104,20 +104,24 @@ private Q_SLOTS:
                     QString::number(sandbox->clock.Now().toSecsSinceEpoch() - 1)));
         QVERIFY(found.filter(QRegularExpression(QStringLiteral("^zentrel_link_info\\{.*model=\"[^\"]+\""))).size() == 1);
 
-        // Lost: down, no current readings, counted.
+        // Lost: down, no current readings nor alarms (the critical LH001
+        // would alert beside the link being down), counted.
         Run(8000);
         QVERIFY(has(QStringLiteral("zentrel_link_up") + link + QStringLiteral(" 0")));
         QVERIFY(has(QStringLiteral("zentrel_link_events_total{link=\"FSO Link 1\",event=\"lost\"} 1")));
         QVERIFY(measured.Lines().filter(QStringLiteral("zentrel_input_power_raw{")).isEmpty());
+        QVERIFY(measured.Lines().filter(QStringLiteral("zentrel_alarm_level{")).isEmpty());
 
-        // Found again, then its line closes.
-        line->Talk(true);
+        // Found again with its alarms, then its line closes.
+        line->Talk(false);
         Run(1000);
         QVERIFY(has(QStringLiteral("zentrel_link_events_total{link=\"FSO Link 1\",event=\"found\"} 2")));
+        QVERIFY(has(QStringLiteral("zentrel_alarm_level{link=\"FSO Link 1\",alarm=\"LH001\"} 1")));
         line->Drop();
         QVERIFY(has(QStringLiteral("zentrel_link_up") + link + QStringLiteral(" 0")));
         QVERIFY(has(QStringLiteral("zentrel_link_events_total{link=\"FSO Link 1\",event=\"closed\"} 1")));
         QVERIFY(measured.Lines().filter(QStringLiteral("zentrel_input_power_raw{")).isEmpty());
+        QVERIFY(measured.Lines().filter(QStringLiteral("zentrel_alarm_level{")).isEmpty());
     }
 
     void exposition_a155TellsItsTemperatureAndSerial()
@@ -229,6 +233,9 @@ private Q_SLOTS:
             "serving metrics on 0.0.0.0 would show");
         row("web configuration unusable", "--metrics 9100 --metrics-web-config /nonexistent",
             "the web configuration /nonexistent cannot be used");
+        row("a name twice", "--connect A=demo --metrics 9100 --connect A=demo",
+            "the link name \"A\" is given to more than one --connect");
+        row("names apart", "--connect A=demo --connect a=demo --connect demo --metrics 9100", "127.0.0.1 9100");
     }
     void options()
     {
