@@ -1,6 +1,8 @@
 // The headless monitor's idle cost with twenty links (demonstration heads)
 // over one minute, scraped every second and not scraped at all: the CPU
 // time the process takes, as a share of one core. Limit: 1 % of a core.
+#include "ProcessFigures.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -11,31 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 namespace {
 
 constexpr int Links = 20;
 constexpr int Seconds = 60;
-
-quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-// User and system time of a process so far, in seconds.
-double CpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    // The fields after the command name, which is in brackets and may hold blanks.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
 
 bool Scrape(quint16 port)
 {

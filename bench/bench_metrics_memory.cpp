@@ -5,6 +5,7 @@
 // second once the strangers are in.
 // Figure: the growth of the resident memory over its idle size, beside the
 // limit of +16 MB; and the slowest scrape, beside the limit of 1 s.
+#include "ProcessFigures.h"
 #include "SiteCredentials.h"
 
 #include <QCoreApplication>
@@ -29,24 +30,6 @@ constexpr int IdleConnections = 400;
 constexpr int Drippers = 8;
 constexpr double LimitMb = 16;
 const QByteArray Token = "bench-token";
-
-quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-double ResidentMb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
 
 // Bytes written but not yet on the wire; a TLS socket also holds those it
 // has encrypted already.
