@@ -1,6 +1,7 @@
 #include "FormMain.h"
 
 #include "AboutDlg.h"
+#include "AgentFields.h"
 #include "AgentPages.h"
 #include "ClockPage.h"
 #include "CommandQueue.h"
@@ -213,11 +214,9 @@ void TFormMain::CreatePages()
     AddPage(FClockPage, Tr("Clock"), {});
     AddPage(new TZizPage(FContext), Tr("ZIZ"), {});
     connect(FPortPage->PortOk(), &QToolButton::clicked, this, &TFormMain::SBPortOKClick);
-    const std::pair<TAgentPage, TCfgSection> sections[] = {
-        {apIp, csMyIp}, {apSnmp, csSnmp}, {apCommunities, csCommunities}, {apTraps, csTraps}, {apZiz, csZiz}};
-    for (const auto& [page, pageSection] : sections)
-        connect(FSettingsPages[page]->FromCfgButton(), &QToolButton::clicked, this,
-                [this, section = pageSection] { Guarded([this, section] { FLink->ReadFromCfg(section); }); });
+    for (const TCfgSection section : AgentFields::AllSections)
+        connect(FSettingsPages[AgentFields::PageOf(section)]->FromCfgButton(), &QToolButton::clicked, this,
+                [this, section] { Guarded([this, section] { FLink->ReadFromCfg(section); }); });
     connect(FPages, &QTabWidget::currentChanged, this, [this] {
         if (!FSwitchingPage)
             PageCtrlChange();
