@@ -7,6 +7,7 @@
 #include "CommandQueue.h"
 #include "ConfigStore.h"
 #include "DModule.h"
+#include "DownloadBytes.h"
 #include "DevicePage.h"
 #include "FormDL.h"
 #include "FormDebug.h"
@@ -320,7 +321,7 @@ void TFormMain::SBPortOKClick()
 void TFormMain::SWDownload1Click()
 {
     // Whatever download the agent still runs is given up first.
-    FLink->SendFrame(QByteArray(1, static_cast<char>(0xDA)));
+    FLink->SendFrame(QByteArray(1, static_cast<char>(DownloadBytes::Abort)));
     FLink->PollTimer().SetEnabled(false);
     const QString file = Dialogs.OpenFile(Tr("Open download file"), Tr("Download files (*.td?);;All files (*)"),
                                           FDownloadFile);
