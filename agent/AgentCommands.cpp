@@ -11,7 +11,6 @@ namespace AgentCommands {
 namespace {
 
 constexpr char SettingCommand = static_cast<char>(0xD7);
-constexpr int TrapPlaces = 10;
 constexpr int LastZizRowWithCommand = 27;
 
 QByteArray Setting(int subCode)

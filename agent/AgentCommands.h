@@ -22,6 +22,8 @@ namespace AgentCommands {
 
 constexpr int SnmpTextLimit = 250;
 constexpr int ShortTextLimit = 64;
+// The places of the trap destination list.
+constexpr int TrapPlaces = 10;
 
 // The agent keeps texts as Latin-1 bytes.
 bool FitsLatin1(const QString& text);

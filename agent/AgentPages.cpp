@@ -1,5 +1,6 @@
 #include "AgentPages.h"
 
+#include "AgentFields.h"
 #include "CommandQueue.h"
 
 #include <QSet>
@@ -16,6 +17,16 @@ QStringList Lines(std::initializer_list<const char*> lines)
     return out;
 }
 
+// The read requests of the page's fields in their order, each once.
+QStringList FieldReads(TAgentPage page)
+{
+    QStringList reads;
+    for (const TAgentField& field : AgentFields::OfPage(page))
+        if (!reads.contains(field.Read))
+            reads << field.Read;
+    return reads;
+}
+
 void Clear(TAgentPage page, TAgentSettings& s)
 {
     switch (page) {
@@ -26,30 +37,15 @@ void Clear(TAgentPage page, TAgentSettings& s)
                                &s.LBDvSerialCode})
             label->clear();
         break;
-    case apIp:
-        s.EdMyIpAddress.clear();
-        s.EdMySubnetMask.clear();
-        s.EdMyDefaultGateway.clear();
-        s.EdTos = QStringLiteral("0");
-        s.EdTtl = QStringLiteral("255");
-        break;
-    case apSnmp:
-        s.EdSysContact.clear();
-        s.EdSysName.clear();
-        s.EdSysLocation.clear();
-        break;
-    case apCommunities:
-        s.EdReadCommunity.clear();
-        s.EdWriteCommunity.clear();
-        s.EdTrapCommunity.clear();
-        s.CBAllowWrite = false;
-        break;
     case apTraps:
         s.EdTrapAddress.clear();
-        s.EdAuthIpAddress.clear();
         s.LBTrapAddresses.clear();
-        s.CBSendTraps = false;
-        s.CBAuthSendTraps = false;
+        [[fallthrough]];
+    case apIp:
+    case apSnmp:
+    case apCommunities:
+        for (const TAgentField& field : AgentFields::OfPage(page))
+            field.Set(s, field.Cleared);
         break;
     case apClock:
         s.EdDate.clear();
@@ -74,13 +70,10 @@ QStringList ReadRequests(TAgentPage page, int zizRows)
     case apDevice:
         return Lines({"B7 07", "B7 05", "B7 01", "B7 02", "B7 04", "B7 06", "EC"});
     case apIp:
-        return Lines({"D7 01", "D7 02", "D7 03", "D7 0F"});
     case apSnmp:
-        return Lines({"D7 04", "D7 05", "D7 06"});
     case apCommunities:
-        return Lines({"D7 07", "D7 08", "D7 09", "D7 0A"});
     case apTraps:
-        return Lines({"D7 0B", "D7 0C", "D7 0D", "D7 0E"});
+        return FieldReads(page);
     case apClock:
         return Lines({"CC"});
     case apZiz: {

@@ -141,7 +141,7 @@ bool TAgentSession::Store(const QList<TCfgSection>& sections, QStringList& diffe
         return false;
     QList<TAgentPage> pages;
     for (const TCfgSection section : sections)
-        pages << ConfigFile::PageOf(section);
+        pages << AgentFields::PageOf(section);
     if (!Read(pages))
         return false;
     const auto read = ConfigFile::Values(FLink.Settings(), sections);

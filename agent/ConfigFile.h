@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AgentFields.h"
 #include "AgentSettings.h"
 #include "Exception.h"
 
@@ -9,9 +10,6 @@
 #include <utility>
 
 class TProfile;
-
-// The five sections of an agent configuration file, one per page.
-enum TCfgSection { csMyIp, csSnmp, csCommunities, csTraps, csZiz };
 
 // A configuration file that cannot be read or written as a whole.
 class ECfgFile : public Exception {
@@ -35,8 +33,6 @@ void ReadSection(TProfile& ini, TCfgSection section, TAgentSettings& settings);
 // when it cannot be read or written.
 void Write(TProfile& ini, const TAgentSettings& settings);
 
-// The page that shows a section.
-TAgentPage PageOf(TCfgSection section);
 // The keys of the sections as "Section/Key" with their values in the fields,
 // in the file's order.
 QList<std::pair<QString, QString>> Values(const TAgentSettings& settings, const QList<TCfgSection>& sections);

@@ -44,7 +44,7 @@ void TConfigStore::Store(const QString& fileName)
     FReads.clear();
     FWait->SetEnabled(false);
     const QStringList unanswered =
-        ConfigFile::Unanswered(FLink.Settings(), {csMyIp, csSnmp, csCommunities, csTraps, csZiz});
+        ConfigFile::Unanswered(FLink.Settings(), {std::begin(AgentFields::AllSections), std::end(AgentFields::AllSections)});
     if (unanswered.isEmpty()) {
         Write();
         return;

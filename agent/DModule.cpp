@@ -268,7 +268,7 @@ void TDModule::WriteToCfg()
 void TDModule::ReadConfiguration(const QString& fileName)
 {
     FCfgFileName = fileName;
-    for (const TCfgSection section : {csMyIp, csSnmp, csCommunities, csTraps, csZiz})
+    for (const TCfgSection section : AgentFields::AllSections)
         ReadFromCfg(section);
     FSettings.ReadFromCfgEnabled = true;
     FSettings.Changed();

@@ -1,6 +1,7 @@
 #include "DownloadSequence.h"
 
 #include "DModule.h"
+#include "DownloadBytes.h"
 #include "HexBin.h"
 #include "TimeSource.h"
 #include "Timer.h"
@@ -163,11 +164,11 @@ void TDownloadSequence::SendNext()
         RunNext(1);
         break;
     case stAnnounce:
-        SendAnswered(Command(0xFC) + FFile.Id);
+        SendAnswered(Command(DownloadBytes::Announce) + FFile.Id);
         SetLamp(LedYellow);
         break;
     case stStart:
-        SendAnswered(Command(modeA ? 0xD0 : 0xDB) + FFile.Id + BigEndian(FFile.StartAddress) + BigEndian(FFile.EndAddress));
+        SendAnswered(Command(modeA ? DownloadBytes::StartA : DownloadBytes::StartB) + FFile.Id + BigEndian(FFile.StartAddress) + BigEndian(FFile.EndAddress));
         SetLamp(LedCyan);
         break;
     case stData:
@@ -182,7 +183,7 @@ void TDownloadSequence::SendNext()
     case stFinish:
         // Acknowledged like every other message: a lost finish command would
         // restart the agent without the new software.
-        SendAnswered(Command(modeA ? 0xDF : 0xD1));
+        SendAnswered(Command(modeA ? DownloadBytes::FinishA : DownloadBytes::FinishB));
         break;
     case stRestart:
         Restart();
@@ -207,7 +208,7 @@ bool TDownloadSequence::SendAnswered(const QByteArray& message)
 void TDownloadSequence::SendBlock()
 {
     const TDownloadRecord& record = FFile.Records[FCurrentRecord];
-    if (SendAnswered(Command(FFile.Mode == dmA ? 0xDD : 0xDC) + FFile.Id + BigEndian(record.Address) + record.Data)) {
+    if (SendAnswered(Command(FFile.Mode == dmA ? DownloadBytes::BlockA : DownloadBytes::BlockB) + FFile.Id + BigEndian(record.Address) + record.Data)) {
         FPosition = FCurrentRecord;
         FView.SetProgress(FPosition, FFile.LastRecord());
     }
@@ -216,7 +217,7 @@ void TDownloadSequence::SendBlock()
 void TDownloadSequence::Restart()
 {
     FStep = stIdle;
-    Send(Command(0xDE));
+    Send(Command(DownloadBytes::Restart));
     FLink.Settings().StatusPanel1 = Tr("Restarting the system now ...");
     FLink.Settings().Changed();
     FTimerFinish->SetEnabled(true);
@@ -230,19 +231,19 @@ bool TDownloadSequence::Send(const QByteArray& message)
 
 void TDownloadSequence::HandleRxFrame(const QByteArray& message)
 {
-    if (!FRunning || message.size() < 2 || static_cast<quint8>(message[0]) != 0x7E)
+    if (!FRunning || message.size() < 2 || static_cast<quint8>(message[0]) != DownloadBytes::Answer)
         return;
     FView.Trace(THexBin::BinToHex(message));
     const auto code = static_cast<quint8>(message[1]);
     switch (code) {
-    case 0x00:
-    case 0x01:
-    case 0x02:
-    case 0x10:
-    case 0x11:
-    case 0x84:
-    case 0x96:
-    case 0x98:
+    case DownloadBytes::Received:
+    case DownloadBytes::Acknowledged:
+    case DownloadBytes::Busy:
+    case DownloadBytes::MemoryExceeded:
+    case DownloadBytes::NoValidSoftware:
+    case DownloadBytes::NotUnderstood:
+    case DownloadBytes::AlreadyRunning:
+    case DownloadBytes::NoStart:
         Answered(code);
         break;
     default:
@@ -266,28 +267,28 @@ void TDownloadSequence::Answered(quint8 code)
         return;
     }
     switch (code) {
-    case 0x00:
-    case 0x01:
+    case DownloadBytes::Received:
+    case DownloadBytes::Acknowledged:
         if (Acknowledges(code))
             Confirmed();
         break; // otherwise the time-out keeps running
-    case 0x02:
+    case DownloadBytes::Busy:
         Busy();
         break;
-    case 0x10:
+    case DownloadBytes::MemoryExceeded:
         Refused(Tr("Memory limit exceeded."));
         break;
-    case 0x11:
+    case DownloadBytes::NoValidSoftware:
         Refused(Tr("No valid software."));
         break;
-    case 0x84:
+    case DownloadBytes::NotUnderstood:
         Refused(Tr("Cannot interpret message."));
         break;
-    case 0x96:
+    case DownloadBytes::AlreadyRunning:
         SetLamp(LedRed);
         AbortWith(Tr("Download already running, try abort."));
         break;
-    default: // 0x98
+    default: // NoStart
         // A repeated finish command finds the download taken by an earlier copy.
         if (FStep == stFinish && FCopies.Copies() > 1)
             Confirmed();
@@ -312,7 +313,7 @@ bool TDownloadSequence::Acknowledges(quint8 code) const
 {
     // Over UDP only 7E 01 lets the download go on; a serial agent may answer
     // 7E 00. The announcement takes either.
-    return code == 0x01 || FStep == stAnnounce || !FLink.UseIp();
+    return code == DownloadBytes::Acknowledged || FStep == stAnnounce || !FLink.UseIp();
 }
 
 void TDownloadSequence::Confirmed()

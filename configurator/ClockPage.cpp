@@ -19,10 +19,8 @@ namespace {
 QList<TFormField> ClockFields()
 {
     return {
-        {TrNoop("Date:"), "EdDate", &TAgentSettings::EdDate, TrNoop("Date format: yyyy-mm-dd"), 0,
-         FieldChecks::CheckDate},
-        {TrNoop("Time:"), "EdTime", &TAgentSettings::EdTime, TrNoop("Time format: hh:mm:ss"), 0,
-         FieldChecks::CheckTime},
+        {TrNoop("Date:"), "EdDate", &TAgentSettings::EdDate, TrNoop("Date format: yyyy-mm-dd"), 0},
+        {TrNoop("Time:"), "EdTime", &TAgentSettings::EdTime, TrNoop("Time format: hh:mm:ss"), 0},
     };
 }
 
@@ -36,6 +34,9 @@ TClockPage::TClockPage(TPageContext& context)
       FPcClock(AddButton(QStringLiteral("SBPCClock"), Tr("PC clock"), Tr("Toggles continuous display of PC clock"))),
       FClockType(new QLabel(this)), FPcTimer(new TTimer(this))
 {
+    Guard(findChild<QLineEdit*>(QStringLiteral("EdDate")), FieldChecks::CheckDate, FStore);
+    Guard(findChild<QLineEdit*>(QStringLiteral("EdTime")), FieldChecks::CheckTime, FStore);
+
     // At most one of the two displays runs; both may be off.
     for (QToolButton* button : {FReadClock, FPcClock}) {
         button->setCheckable(true);

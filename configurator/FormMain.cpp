@@ -1,11 +1,13 @@
 #include "FormMain.h"
 
 #include "AboutDlg.h"
+#include "AgentFields.h"
 #include "AgentPages.h"
 #include "ClockPage.h"
 #include "CommandQueue.h"
 #include "ConfigStore.h"
 #include "DModule.h"
+#include "DownloadBytes.h"
 #include "DevicePage.h"
 #include "FormDL.h"
 #include "FormDebug.h"
@@ -213,11 +215,9 @@ void TFormMain::CreatePages()
     AddPage(FClockPage, Tr("Clock"), {});
     AddPage(new TZizPage(FContext), Tr("ZIZ"), {});
     connect(FPortPage->PortOk(), &QToolButton::clicked, this, &TFormMain::SBPortOKClick);
-    const std::pair<TAgentPage, TCfgSection> sections[] = {
-        {apIp, csMyIp}, {apSnmp, csSnmp}, {apCommunities, csCommunities}, {apTraps, csTraps}, {apZiz, csZiz}};
-    for (const auto& [page, pageSection] : sections)
-        connect(FSettingsPages[page]->FromCfgButton(), &QToolButton::clicked, this,
-                [this, section = pageSection] { Guarded([this, section] { FLink->ReadFromCfg(section); }); });
+    for (const TCfgSection section : AgentFields::AllSections)
+        connect(FSettingsPages[AgentFields::PageOf(section)]->FromCfgButton(), &QToolButton::clicked, this,
+                [this, section] { Guarded([this, section] { FLink->ReadFromCfg(section); }); });
     connect(FPages, &QTabWidget::currentChanged, this, [this] {
         if (!FSwitchingPage)
             PageCtrlChange();
@@ -321,7 +321,7 @@ void TFormMain::SBPortOKClick()
 void TFormMain::SWDownload1Click()
 {
     // Whatever download the agent still runs is given up first.
-    FLink->SendFrame(QByteArray(1, static_cast<char>(0xDA)));
+    FLink->SendFrame(QByteArray(1, static_cast<char>(DownloadBytes::Abort)));
     FLink->PollTimer().SetEnabled(false);
     const QString file = Dialogs.OpenFile(Tr("Open download file"), Tr("Download files (*.td?);;All files (*)"),
                                           FDownloadFile);

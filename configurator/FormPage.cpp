@@ -1,8 +1,8 @@
 #include "FormPage.h"
 
 #include "AgentCommands.h"
+#include "AgentFields.h"
 #include "DModule.h"
-#include "FieldChecks.h"
 #include "Translation.h"
 
 #include <QCheckBox>
@@ -37,8 +37,8 @@ TFormPage::TFormPage(TPageContext& context, const QString& name, const QString& 
         label->setBuddy(edit);
         FGrid->addWidget(label, row, 0);
         FGrid->addWidget(edit, row, 1);
-        if (field.Check)
-            Guard(edit, field.Check, FStore, field.Failure ? field.Failure() : QString());
+        if (const TAgentField* setting = AgentFields::OfEdit(field.Field))
+            Guard(edit, setting->Valid, FStore, field.Failure ? field.Failure() : QString());
     }
 }
 
@@ -57,17 +57,13 @@ constexpr const char* AddressHint = TrNoop("for \"undefined\" enter 0.0.0.0");
 
 TFormPage* CreateIpPage(TPageContext& context)
 {
-    using namespace FieldChecks;
     const QList<TFormField> fields{
-        {TrNoop("IP- Address:"), "EdMyIpAddress", &TAgentSettings::EdMyIpAddress, AddressHint, 0, CheckIpAddress},
+        {TrNoop("IP- Address:"), "EdMyIpAddress", &TAgentSettings::EdMyIpAddress, AddressHint, 0},
         {TrNoop("Subnet Mask:"), "EdMySubnetMask", &TAgentSettings::EdMySubnetMask,
-         TrNoop("For addresses outside the subnet the gateway is used"), 0, CheckIpAddress},
-        {TrNoop("Default Gateway:"), "EdMyDefaultGateway", &TAgentSettings::EdMyDefaultGateway, AddressHint, 0,
-         CheckIpAddress},
-        {TrNoop("Type of service:"), "EdTos", &TAgentSettings::EdTos, TrNoop("Decimal number 0..255"), 3,
-         CheckTypeOfService},
-        {TrNoop("Time to live:"), "EdTtl", &TAgentSettings::EdTtl, TrNoop("Decimal number 1..255"), 3,
-         CheckTimeToLive},
+         TrNoop("For addresses outside the subnet the gateway is used"), 0},
+        {TrNoop("Default Gateway:"), "EdMyDefaultGateway", &TAgentSettings::EdMyDefaultGateway, AddressHint, 0},
+        {TrNoop("Type of service:"), "EdTos", &TAgentSettings::EdTos, TrNoop("Decimal number 0..255"), 3},
+        {TrNoop("Time to live:"), "EdTtl", &TAgentSettings::EdTtl, TrNoop("Decimal number 1..255"), 3},
     };
     return new TFormPage(context, QStringLiteral("TSIP"), Tr("Configure the IP interface of the Proxy Agent:"),
                          fields,
@@ -82,11 +78,11 @@ TFormPage* CreateSnmpPage(TPageContext& context)
     constexpr int textLimit = 255;
     const QList<TFormField> fields{
         {TrNoop("SysContact:"), "EdSysContact", &TAgentSettings::EdSysContact,
-         TrNoop("sets the agent's mib-2.system.sysContact variable"), textLimit, FitsLatin1, Latin1Failure},
+         TrNoop("sets the agent's mib-2.system.sysContact variable"), textLimit, Latin1Failure},
         {TrNoop("SysName:"), "EdSysName", &TAgentSettings::EdSysName,
-         TrNoop("sets the agent's mib-2.system.sysName variable"), textLimit, FitsLatin1, Latin1Failure},
+         TrNoop("sets the agent's mib-2.system.sysName variable"), textLimit, Latin1Failure},
         {TrNoop("SysLocation:"), "EdSysLocation", &TAgentSettings::EdSysLocation,
-         TrNoop("sets the agent's mib-2.system.sysLocation variable"), textLimit, FitsLatin1, Latin1Failure},
+         TrNoop("sets the agent's mib-2.system.sysLocation variable"), textLimit, Latin1Failure},
     };
     TDModule& link = context.Link;
     return new TFormPage(context, QStringLiteral("TSSNMP"), Tr("Proxy Agent SNMP description strings:"), fields,
@@ -103,11 +99,11 @@ TFormPage* CreateCommunitiesPage(TPageContext& context)
     constexpr int communityLimit = AgentCommands::ShortTextLimit;
     const QList<TFormField> fields{
         {TrNoop("Community for read access:"), "EdReadCommunity", &TAgentSettings::EdReadCommunity, nullptr,
-         communityLimit, FitsLatin1, Latin1Failure},
+         communityLimit, Latin1Failure},
         {TrNoop("Community for write access:"), "EdWriteCommunity", &TAgentSettings::EdWriteCommunity, nullptr,
-         communityLimit, FitsLatin1, Latin1Failure},
+         communityLimit, Latin1Failure},
         {TrNoop("Alarm/Trap community:"), "EdTrapCommunity", &TAgentSettings::EdTrapCommunity, nullptr, communityLimit,
-         FitsLatin1, Latin1Failure},
+         Latin1Failure},
     };
     auto* page = new TFormPage(
         context, QStringLiteral("TSCommunity"), Tr("Define the community names for the different access types:"),

@@ -13,8 +13,7 @@ struct TFormField {
     QString TAgentSettings::*Field;
     const char* Hint; // nullptr: none
     int MaxLength; // 0: no limit
-    TSettingsPage::TCheck Check; // nullptr: every text passes
-    QString (*Failure)() = nullptr; // what the status bar says when the check fails
+    QString (*Failure)() = nullptr; // what the status bar says when the field's check fails
 };
 
 // The buttons of a form page; a button without a name is left out.

@@ -1,6 +1,7 @@
 #include "TrapsPage.h"
 
 #include "AgentCommands.h"
+#include "AgentFields.h"
 #include "FieldChecks.h"
 #include "Translation.h"
 
@@ -60,7 +61,7 @@ TTrapsPage::TTrapsPage(TPageContext& context)
         AddEdit(QStringLiteral("EdAuthIpAddress"), &TAgentSettings::EdAuthIpAddress, Tr("Define authent. IP address"));
     QToolButton* store =
         AddButton(QStringLiteral("SBTrapsOk"), Tr("Store"), Tr("Stores displayed trap settings to proxy agent"));
-    Guard(authAddress, FieldChecks::CheckIpAddress, store);
+    Guard(authAddress, AgentFields::OfEdit(&TAgentSettings::EdAuthIpAddress)->Valid, store);
     connect(store, &QToolButton::clicked, this, [this] { Queue(&AgentCommands::StoreTraps); });
 
     auto* side = new QVBoxLayout;
@@ -143,7 +144,7 @@ void TTrapsPage::UpdateStoreTrap()
     const bool valid = FieldChecks::CheckIpAddress(FEdit->text());
     ShowValidity(FEdit, valid);
     // A full list only takes a replacement for one selected entry.
-    const bool room = FList->count() < MaxTrapAddresses || SelectedRows().size() == 1;
+    const bool room = FList->count() < AgentCommands::TrapPlaces || SelectedRows().size() == 1;
     FStoreTrap->setEnabled(valid && room);
 }
 
@@ -152,7 +153,7 @@ void TTrapsPage::SBStoreTrapClick()
     const QList<int> selected = SelectedRows();
     if (selected.size() == 1)
         FList->item(selected.first())->setText(FEdit->text());
-    else if (FList->count() < MaxTrapAddresses)
+    else if (FList->count() < AgentCommands::TrapPlaces)
         FList->addItem(FEdit->text());
     else
         return;

@@ -10,8 +10,6 @@ class QMenu;
 class TTrapsPage : public TSettingsPage {
     Q_OBJECT
 public:
-    static constexpr int MaxTrapAddresses = 10;
-
     explicit TTrapsPage(TPageContext& context);
 
     void ShowSettings() override;

@@ -1,6 +1,7 @@
 // zentrel-agent: configures and upgrades proxy agents from the command line,
 // over the configurator's agent link, without windows.
 #include "AgentCommands.h"
+#include "AgentFields.h"
 #include "AgentPages.h"
 #include "AgentSession.h"
 #include "CipherTable.h"
@@ -33,6 +34,8 @@ struct TLine {
     QString Value;
     bool Answered = true;
 };
+using AgentFields::AllSections;
+using AgentFields::SectionOf;
 using TLines = QList<TLine>;
 using TValues = QList<std::pair<QString, QString>>;
 
@@ -139,15 +142,6 @@ struct TPageName {
 };
 constexpr TPageName PageNames[] = {{"ip", apIp},          {"snmp", apSnmp},   {"communities", apCommunities},
                                    {"traps", apTraps},    {"clock", apClock}, {"ziz", apZiz}};
-constexpr TCfgSection AllSections[] = {csMyIp, csSnmp, csCommunities, csTraps, csZiz};
-
-std::optional<TCfgSection> SectionOf(TAgentPage page)
-{
-    for (const TCfgSection section : AllSections)
-        if (ConfigFile::PageOf(section) == page)
-            return section;
-    return std::nullopt;
-}
 
 // One run of a command against the agent.
 class TRun {
@@ -233,7 +227,7 @@ private:
     {
         QList<TAgentPage> pages;
         for (const TCfgSection section : AllSections)
-            pages << ConfigFile::PageOf(section);
+            pages << AgentFields::PageOf(section);
         if (!FSession.Open() || !FSession.Identify() || !FSession.Read(pages))
             return Failure();
         const QList<TCfgSection> sections{std::begin(AllSections), std::end(AllSections)};
@@ -315,7 +309,7 @@ private:
             return Failed(refusals.join(QLatin1Char('\n')));
         QList<TAgentPage> pages;
         for (const TCfgSection section : sections)
-            pages << ConfigFile::PageOf(section);
+            pages << AgentFields::PageOf(section);
         if (!FSession.Open() || !FSession.Identify() || !FSession.Read(pages))
             return Failure();
         // The sections go back whole: a key not named must hold the agent's value.
