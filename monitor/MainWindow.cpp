@@ -4,6 +4,7 @@
 #include "ChartForm.h"
 #include "Connection.h"
 #include "ConnectTarget.h"
+#include "ConnectionDialog.h"
 #include "CustomListener.h"
 #include "LinkMetrics.h"
 #include "DataDirectory.h"
