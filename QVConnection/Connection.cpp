@@ -25,11 +25,6 @@ bool TGivenTransport::Choose(TConnection& connection)
     return true;
 }
 
-TConnection::TConnection(QObject* owner)
-    : TConnection(DialogTransportChooser(), owner)
-{
-}
-
 TConnection::TConnection(TTransportChooser& chooser, QObject* owner)
     : QObject(owner), FState(std::make_shared<TInactiveConnectionState>(*this))
 {

@@ -28,9 +28,6 @@ public:
     virtual bool Choose(TConnection& connection) = 0;
 };
 
-// Asks the operator with the connection dialog.
-TTransportChooser& DialogTransportChooser();
-
 // Hands over a transport made beforehand, without asking anybody.
 class TGivenTransport : public TTransportChooser {
 public:
@@ -54,10 +51,9 @@ private:
 class TConnection : public QObject {
     Q_OBJECT
 public:
-    // Asks the operator how to reach the head; throws EConnectionError when
-    // the operator cancels.
-    explicit TConnection(QObject* owner = nullptr);
-    TConnection(TTransportChooser& chooser, QObject* owner = nullptr);
+    // Asks chooser how to reach the head; throws EConnectionError when it
+    // gives no transport (the operator cancelled).
+    explicit TConnection(TTransportChooser& chooser, QObject* owner = nullptr);
     ~TConnection() override;
 
     // Active opens the transport and searches; inactive closes it.

@@ -7,7 +7,7 @@
 # configurator's own texts stay English and are not listed.
 
 # FOLDERS narrows the work to some folders (a list separated by ";" or ",").
-set(source_dirs QVCommon QVConnection QVDevice linkhead logging chart monitor)
+set(source_dirs QVCommon QVConnection QVWidgets QVDevice linkhead logging chart monitor)
 if(FOLDERS)
   string(REPLACE "," ";" FOLDERS "${FOLDERS}")
   string(REPLACE ";" "|" pattern "${FOLDERS}")

@@ -3,6 +3,7 @@
 #include "AboutDlg.h"
 #include "ChartForm.h"
 #include "Connection.h"
+#include "ConnectionDialog.h"
 #include "CustomListener.h"
 #include "LinkMetrics.h"
 #include "DataDirectory.h"

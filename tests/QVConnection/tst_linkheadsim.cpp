@@ -1,6 +1,6 @@
 #include "ConnectionRecorder.h"
+#include "RawLine.h"
 #include "SerialTransport.h"
-#include "SimLine.h"
 #include "Simulator.h"
 #include "VirtualClock.h"
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
 private:
     void Start(const QString& model, const TSimFaults& faults)
     {
-        line = TSimLine::CreatePseudoTerminal();
+        line = TRawLine::CreatePseudoTerminal();
         simulator = std::make_unique<TLinkHeadSimulator>(*line, CreateModel(model), faults, 7);
         Connect(line->DevicePath());
     }
@@ -179,7 +179,7 @@ private:
     void Run(int ms) { RunUntil([] { return false; }, ms); }
 
     TVirtualClock clock;
-    std::unique_ptr<TSimLine> line;
+    std::unique_ptr<TRawLine> line;
     std::unique_ptr<TLinkHeadSimulator> simulator;
     std::unique_ptr<TConnection> connection;
     std::shared_ptr<TConnectionRecorder> recorder;

@@ -1,8 +1,8 @@
 #include "ClockSteps.h"
 #include "HeadProbes.h"
 #include "MessageCycle.h"
+#include "RawLine.h"
 #include "SerialTransport.h"
-#include "SimLine.h"
 #include "Simulator.h"
 
 #include <QProcess>
@@ -32,7 +32,7 @@ const QStringList allStatuses{QStringLiteral("fsRx"),     QStringLiteral("fsTx")
 // over the serial port.
 struct TSerialLink {
     TSerialLink(const QString& model, const TSimHeadOptions& options, const TSimFaults& faults)
-        : line(TSimLine::CreatePseudoTerminal()),
+        : line(TRawLine::CreatePseudoTerminal()),
           simulator(std::make_unique<TLinkHeadSimulator>(*line, CreateModel(model, options), faults, 11))
     {
         qputenv("ZENTREL_COM5", line->DevicePath().toLocal8Bit());
@@ -43,7 +43,7 @@ struct TSerialLink {
     }
     ~TSerialLink() { qunsetenv("ZENTREL_COM5"); }
 
-    std::unique_ptr<TSimLine> line;
+    std::unique_ptr<TRawLine> line;
     std::unique_ptr<TLinkHeadSimulator> simulator;
     std::unique_ptr<TConnection> connection;
 };

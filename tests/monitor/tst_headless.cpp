@@ -7,7 +7,7 @@
 #include "LinkHead.h"
 #include "MonitorSandbox.h"
 #include "Played622Line.h"
-#include "SimLine.h"
+#include "RawLine.h"
 #include "SimulatedHeads.h"
 #include "Simulator.h"
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
     void serialHead_lostWhenSilent_foundWhenBack()
     {
-        auto line = TSimLine::CreatePseudoTerminal();
+        auto line = TRawLine::CreatePseudoTerminal();
         auto simulator = std::make_unique<TLinkHeadSimulator>(*line, CreateModel(QStringLiteral("155")), TSimFaults{}, 7);
         QStringList lines;
         THeadlessMonitor monitor([&](const QString& text) { lines << text; }, [](const QString& line) { QFAIL(qPrintable(line)); });

@@ -6,8 +6,8 @@
 #include "LinkHeadPresenter.h"
 #include "LinkHeadWindow.h"
 #include "MessageForm.h"
+#include "RawLine.h"
 #include "SerialTransport.h"
-#include "SimLine.h"
 #include "Simulator.h"
 #include "UnitPicture.h"
 
@@ -32,7 +32,7 @@ using E = TLinkHeadEvent;
 // polling it over the serial port.
 struct TPolledSimulator {
     explicit TPolledSimulator(const QString& model)
-        : line(TSimLine::CreatePseudoTerminal()),
+        : line(TRawLine::CreatePseudoTerminal()),
           simulator(std::make_unique<TLinkHeadSimulator>(*line, CreateModel(model), TSimFaults{}, 7))
     {
         qputenv("ZENTREL_COM6", line->DevicePath().toLocal8Bit());
@@ -50,7 +50,7 @@ struct TPolledSimulator {
         qunsetenv("ZENTREL_COM6");
     }
 
-    std::unique_ptr<TSimLine> line;
+    std::unique_ptr<TRawLine> line;
     std::unique_ptr<TLinkHeadSimulator> simulator;
     std::unique_ptr<TConnection> connection;
     TLinkHead head;

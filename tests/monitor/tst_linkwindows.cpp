@@ -13,9 +13,9 @@
 #include "MessageForm.h"
 #include "MonitorSandbox.h"
 #include "Played622Line.h"
-#include "SettingsSandbox.h"
 #include "PseudoTerminal.h"
-#include "SimLine.h"
+#include "RawLine.h"
+#include "SettingsSandbox.h"
 #include "SimulatedHeads.h"
 #include "Simulator.h"
 #include "Vendorize.h"
@@ -210,7 +210,7 @@ private Q_SLOTS:
 
     void headLost_dialogOnce_foundAgainHidesIt_closeChoiceEndsTheLink()
     {
-        auto line = TSimLine::CreatePseudoTerminal();
+        auto line = TRawLine::CreatePseudoTerminal();
         auto simulator = std::make_unique<TLinkHeadSimulator>(*line, CreateModel(QStringLiteral("155")), TSimFaults{}, 3);
         OpenConnection(SerialTarget(line->DevicePath()));
         QVERIFY(RunUntil([&] { return LinkWindows(*main).size() == 1; }, 5000));

@@ -6,8 +6,8 @@
 #include "MonitorOptions.h"
 #include "MonitorSandbox.h"
 #include "Played622Line.h"
+#include "RawLine.h"
 #include "SerialTransport.h"
-#include "SimLine.h"
 #include "SimulatedHeads.h"
 #include "Simulator.h"
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
 
     void exposition_a155TellsItsTemperatureAndSerial()
     {
-        auto line = TSimLine::CreatePseudoTerminal();
+        auto line = TRawLine::CreatePseudoTerminal();
         TLinkHeadSimulator simulator(*line, CreateModel(QStringLiteral("155")), TSimFaults{}, 3);
         auto* serial = new TSerialTransport;
         serial->SetDevicePath(line->DevicePath());

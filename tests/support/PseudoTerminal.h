@@ -4,17 +4,21 @@
 #include <QObject>
 #include <QString>
 
-class QSocketNotifier;
+#include <memory>
+
+class TRawLine;
 
 // The far end of a serial line for tests: a pseudo-terminal whose slave
-// device the code under test opens like any serial port.
+// device the code under test opens like any serial port. It collects what
+// the code under test writes.
 class TPseudoTerminal : public QObject {
     Q_OBJECT
 public:
     TPseudoTerminal();
     ~TPseudoTerminal() override;
 
-    QString SlavePath() const { return FSlavePath; }
+    QString SlavePath() const;
+    // Throws std::runtime_error once the line is hung up.
     void Write(const QByteArray& bytes);
     // Bytes the code under test has written, collected so far.
     QByteArray Received() const { return FReceived; }
@@ -26,11 +30,6 @@ Q_SIGNALS:
     void bytesReceived();
 
 private:
-    void ReadMaster();
-
-    int FMaster = -1;
-    int FSlave = -1; // kept open so the line stays up between openings
-    QString FSlavePath;
+    std::unique_ptr<TRawLine> FLine;
     QByteArray FReceived;
-    QSocketNotifier* FNotifier = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "ProgramSettings.h"
 #include "Profile.h"
 #include "ProgressView.h"
+#include "TerminationSignals.h"
 #include "Translation.h"
 
 #include <QCoreApplication>
@@ -20,9 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -374,45 +373,6 @@ private:
     TAgentSession FSession;
 };
 
-// Ctrl+C (and a polite kill) as an event: the handler only writes to a pipe
-// that the event loop watches.
-class TInterrupt {
-public:
-    explicit TInterrupt(std::function<void()> handler)
-    {
-        if (::pipe(FPipe) != 0)
-            return;
-        FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
-        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this, handler = std::move(handler)] {
-            char byte;
-            if (::read(FPipe[0], &byte, 1) == 1)
-                handler();
-        });
-        WriteEnd = FPipe[1];
-        struct sigaction action {};
-        action.sa_handler = [](int) {
-            const char byte = 1;
-            [[maybe_unused]] const auto written = ::write(WriteEnd, &byte, 1);
-        };
-        sigemptyset(&action.sa_mask);
-        for (const int signal : {SIGINT, SIGTERM})
-            sigaction(signal, &action, nullptr);
-    }
-    ~TInterrupt()
-    {
-        for (const int signal : {SIGINT, SIGTERM})
-            std::signal(signal, SIG_DFL);
-        FNotifier.reset();
-        ::close(FPipe[0]);
-        ::close(FPipe[1]);
-    }
-
-private:
-    static inline int WriteEnd = -1;
-    int FPipe[2] = {-1, -1};
-    std::unique_ptr<QSocketNotifier> FNotifier;
-};
-
 int TRun::Download()
 {
     TProgressView view(stderr, ::isatty(STDERR_FILENO) == 1);
@@ -422,7 +382,9 @@ int TRun::Download()
     QEventLoop loop;
     view.OnClose = [&loop] { loop.quit(); };
     bool interrupted = false;
-    const TInterrupt interrupt([&] {
+    // Ctrl+C (and a polite kill) abandons the download between two events.
+    const TTerminationSignals interrupts;
+    QObject::connect(&interrupts, &TTerminationSignals::Received, [&] {
         interrupted = true;
         sequence.Abort(); // queues DA
     });

@@ -5,19 +5,16 @@
 // --loss-out, --delay-max-ms and --duplicate options put a bad network in
 // front of it, seeded with --seed so that a run can be repeated.
 #include "HexBin.h"
+#include "RawLine.h"
 #include "SerialPort.h"
 #include "SimAgent.h"
 #include "SimLines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
+#include <stdexcept>
 
 namespace {
 
@@ -47,32 +44,18 @@ double Share(const QString& percent, const QString& option)
 // serial port.
 void ServePty(TSimSerialLine& line, QObject* owner)
 {
-    int master = -1;
-    int slave = -1;
-    char name[256] = {};
-    termios raw{};
-    cfmakeraw(&raw);
-    if (openpty(&master, &slave, name, &raw, nullptr) != 0)
+    TRawLine* pty = nullptr;
+    try {
+        pty = TRawLine::CreatePseudoTerminal().release();
+    } catch (const std::runtime_error&) {
         Fail(QStringLiteral("cannot create a pseudo-terminal"));
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    line.Write = [master](const QByteArray& bytes) {
-        for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n <= 0)
-                return;
-            done += n;
-        }
-    };
-    auto* notifier = new QSocketNotifier(master, QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [&line, master] {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(master, buffer, sizeof buffer)) > 0)
-            line.Feed(QByteArray(buffer, n));
-    });
-    // The slave stays open here too, so the line survives the configurator
-    // closing and reopening its port.
-    Say(QStringLiteral("serial line %1").arg(QString::fromLocal8Bit(name)));
+    }
+    pty->setParent(owner);
+    line.Write = [pty](const QByteArray& bytes) { pty->Write(bytes); };
+    pty->OnReceived = [&line](const QByteArray& bytes) { line.Feed(bytes); };
+    // The pseudo-terminal keeps its slave open too, so the line survives the
+    // configurator closing and reopening its port.
+    Say(QStringLiteral("serial line %1").arg(pty->DevicePath()));
 }
 
 void ServeSerial(TSimSerialLine& line, TSerialPort& port, const QString& device)

@@ -1,9 +1,9 @@
 #include "Simulator.h"
 
-#include "SimLine.h"
+#include "RawLine.h"
 #include "TimeSource.h"
 
-TLinkHeadSimulator::TLinkHeadSimulator(TSimLine& line, TSimModel model, TSimFaults faults, quint32 seed)
+TLinkHeadSimulator::TLinkHeadSimulator(TRawLine& line, TSimModel model, TSimFaults faults, quint32 seed)
     : FLine(line), FModel(std::move(model)), FFaults(faults), FRandom(seed)
 {
     FLine.OnReceived = [this](const QByteArray& bytes) { Received(bytes); };

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
-class TSimLine;
+class TRawLine;
 
 // Ways a simulated head misbehaves. Times count whole seconds from the start.
 struct TSimFaults {
@@ -25,7 +25,7 @@ public:
     // A pause in received bytes after which a partial frame is dropped.
     static constexpr int ResyncPauseMs = 100;
 
-    TLinkHeadSimulator(TSimLine& line, TSimModel model, TSimFaults faults, quint32 seed);
+    TLinkHeadSimulator(TRawLine& line, TSimModel model, TSimFaults faults, quint32 seed);
     // Lets go of the line, which may outlive it (a head switched off).
     ~TLinkHeadSimulator();
 
@@ -41,7 +41,7 @@ private:
     void Send(const TCommBytes& data);
     bool Silent() const;
 
-    TSimLine& FLine;
+    TRawLine& FLine;
     TSimModel FModel;
     const TSimFaults FFaults;
     QRandomGenerator FRandom;

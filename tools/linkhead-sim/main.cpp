@@ -10,7 +10,7 @@
 // drift, and how long the far side takes to switch its loopback, e.g.
 //
 //   zentrel-linkhead-sim --model 155 --firmware "SIM155 V4.16.2" --power-drift 3
-#include "SimLine.h"
+#include "RawLine.h"
 #include "Simulator.h"
 
 #include <QCommandLineParser>
@@ -127,9 +127,9 @@ int main(int argc, char** argv)
         head.ignoreCommands = parser.isSet(QStringLiteral("ignore-commands"));
         head.seed = seed;
 
-        const std::unique_ptr<TSimLine> line = parser.isSet(QStringLiteral("device"))
-                                                   ? TSimLine::OpenDevice(parser.value(QStringLiteral("device")))
-                                                   : TSimLine::CreatePseudoTerminal();
+        const std::unique_ptr<TRawLine> line = parser.isSet(QStringLiteral("device"))
+                                                   ? TRawLine::OpenDevice(parser.value(QStringLiteral("device")))
+                                                   : TRawLine::CreatePseudoTerminal();
         TLinkHeadSimulator simulator(*line, CreateModel(model, head), faults, seed);
         simulator.OnHungUp = [] { QTimer::singleShot(0, QCoreApplication::quit); };
         std::printf("%s\n", qPrintable(line->DevicePath()));

@@ -1,4 +1,4 @@
-#include "SimLine.h"
+#include "RawLine.h"
 
 #include <QSocketNotifier>
 
@@ -25,7 +25,7 @@ void MakeRaw(int fd)
 
 } // namespace
 
-std::unique_ptr<TSimLine> TSimLine::CreatePseudoTerminal()
+std::unique_ptr<TRawLine> TRawLine::CreatePseudoTerminal()
 {
     int master = -1;
     int slave = -1;
@@ -34,32 +34,32 @@ std::unique_ptr<TSimLine> TSimLine::CreatePseudoTerminal()
     cfmakeraw(&raw);
     if (openpty(&master, &slave, name, &raw, nullptr) != 0)
         throw std::runtime_error("cannot create a pseudo-terminal");
-    return std::unique_ptr<TSimLine>(new TSimLine(master, slave, QString::fromLocal8Bit(name)));
+    return std::unique_ptr<TRawLine>(new TRawLine(master, slave, QString::fromLocal8Bit(name)));
 }
 
-std::unique_ptr<TSimLine> TSimLine::OpenDevice(const QString& path)
+std::unique_ptr<TRawLine> TRawLine::OpenDevice(const QString& path)
 {
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
     if (fd < 0)
         throw std::runtime_error("cannot open " + path.toStdString());
     MakeRaw(fd);
-    return std::unique_ptr<TSimLine>(new TSimLine(fd, -1, path));
+    return std::unique_ptr<TRawLine>(new TRawLine(fd, -1, path));
 }
 
-TSimLine::TSimLine(int fd, int keepOpen, QString devicePath)
+TRawLine::TRawLine(int fd, int keepOpen, QString devicePath)
     : FFd(fd), FKeepOpen(keepOpen), FDevicePath(std::move(devicePath))
 {
     fcntl(FFd, F_SETFL, fcntl(FFd, F_GETFL) | O_NONBLOCK);
     FNotifier = new QSocketNotifier(FFd, QSocketNotifier::Read, this);
-    connect(FNotifier, &QSocketNotifier::activated, this, &TSimLine::ReadAvailable);
+    connect(FNotifier, &QSocketNotifier::activated, this, &TRawLine::ReadAvailable);
 }
 
-TSimLine::~TSimLine()
+TRawLine::~TRawLine()
 {
     HangUp();
 }
 
-void TSimLine::Write(const QByteArray& bytes)
+void TRawLine::Write(const QByteArray& bytes)
 {
     qsizetype done = 0;
     while (FFd >= 0 && done < bytes.size()) {
@@ -70,12 +70,12 @@ void TSimLine::Write(const QByteArray& bytes)
             pollfd writable{FFd, POLLOUT, 0};
             ::poll(&writable, 1, 100);
         } else {
-            return; // the line is gone; a head cannot tell
+            return; // the line is gone; the far end cannot tell
         }
     }
 }
 
-void TSimLine::HangUp()
+void TRawLine::HangUp()
 {
     if (FFd < 0)
         return;
@@ -88,7 +88,7 @@ void TSimLine::HangUp()
     FKeepOpen = -1;
 }
 
-void TSimLine::ReadAvailable()
+void TRawLine::ReadAvailable()
 {
     char buffer[4096];
     QByteArray received;

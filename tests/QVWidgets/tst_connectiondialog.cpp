@@ -184,7 +184,7 @@ private Q_SLOTS:
         }));
     }
 
-    void defaultChoice_showsTheDialogModally()
+    void dialogChooser_showsTheDialogModally()
     {
         QTimer::singleShot(0, [] {
             auto* dialog = qobject_cast<TConnectionDlg*>(QApplication::activeModalWidget());
@@ -192,11 +192,11 @@ private Q_SLOTS:
             dialog->rdBtnDemo->click();
             dialog->OKBtn->click();
         });
-        TConnection connection;
+        TConnection connection{DialogTransportChooser()};
         QVERIFY(qobject_cast<TDemoTransport*>(connection.Transport()));
 
         QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-        QVERIFY_THROWS_EXCEPTION(EConnectionError, TConnection());
+        QVERIFY_THROWS_EXCEPTION(EConnectionError, TConnection{DialogTransportChooser()});
     }
 
     void dialogWithoutConnection_isAProgrammingError()

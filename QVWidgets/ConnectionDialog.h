@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Connection.h"
+
 #include <QDialog>
 
 class QAbstractButton;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
-class TConnection;
 class TTransportFrame;
 
 // Asks how a new connection reaches its link head: serial port, modem or
@@ -45,3 +46,6 @@ private:
     TTransportFrame* FShownFrame = nullptr;
     QAbstractButton* FLastButton = nullptr;
 };
+
+// Asks the operator with the connection dialog.
+TTransportChooser& DialogTransportChooser();
