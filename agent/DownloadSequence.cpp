@@ -347,7 +347,7 @@ void TDownloadSequence::Confirmed()
     FGoOnAt = now.addMSecs(delay);
     // A serial line does not double frames; a network may.
     if (FLink.UseIp())
-        FGoOnAt = qMax(FGoOnAt, FCopies.NewestSent().addMSecs(FRoundTrips.Longest()));
+        FGoOnAt = qMax(FGoOnAt, FCopies.NewestSent().addMSecs(FRoundTrips.Longest() - LoopJitter));
     GoOnWhenSettled();
 }
 

@@ -81,6 +81,10 @@ public:
     // message and its answer each take up to two time-outs on a slow network,
     // plus the serial framer's transmit delay and a frame's line time.
     static constexpr int AnswerHorizon = 2 * 2 * AnswerTimeout + 500;
+    // What a busy event loop alone adds to a round trip over UDP; the wait for
+    // doubled answers leaves it out, so that one slow moment of our own does
+    // not slow the next blocks.
+    static constexpr int LoopJitter = 2;
     static constexpr int FirstBlockDelay = 200;
     static constexpr int FlashInterval = 300;
     static constexpr int RestartDelay = 800; // from the finish command's acknowledgement to the restart
