@@ -188,13 +188,14 @@ QString Check(const TAgentField& field, const QString& value)
 
 TAgentPage PageOf(TCfgSection section)
 {
-    return OfSection(section).first().Page;
+    return std::find_if(All().cbegin(), All().cend(), [section](const TAgentField& field) { return field.Section == section; })
+        ->Page;
 }
 
 std::optional<TCfgSection> SectionOf(TAgentPage page)
 {
-    const QList<TAgentField> fields = OfPage(page);
-    return fields.isEmpty() ? std::nullopt : std::optional(fields.first().Section);
+    const auto found = std::find_if(All().cbegin(), All().cend(), [page](const TAgentField& field) { return field.Page == page; });
+    return found == All().cend() ? std::nullopt : std::optional(found->Section);
 }
 
 } // namespace AgentFields

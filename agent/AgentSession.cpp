@@ -111,7 +111,7 @@ bool TAgentSession::Read(const QList<TAgentPage>& pages)
     return Exchange(reads);
 }
 
-bool TAgentSession::Store(const QList<TCfgSection>& sections, QStringList& differences, QStringList& unanswered)
+bool TAgentSession::Store(const QList<TCfgSection>& sections, QStringList& differences)
 {
     // The agent's answers to the writes change the fields: keep what was sent.
     const auto sent = ConfigFile::Values(FLink.Settings(), sections);
@@ -145,7 +145,7 @@ bool TAgentSession::Store(const QList<TCfgSection>& sections, QStringList& diffe
     if (!Read(pages))
         return false;
     const auto read = ConfigFile::Values(FLink.Settings(), sections);
-    unanswered = ConfigFile::Unanswered(FLink.Settings(), sections);
+    const QStringList unanswered = ConfigFile::Unanswered(FLink.Settings(), sections);
     for (qsizetype i = 0; i < sent.size(); ++i)
         if (sent[i].second != read[i].second && !unanswered.contains(sent[i].first))
             differences << Tr("%1: sent \"%2\", agent has \"%3\"").arg(sent[i].first, sent[i].second, read[i].second);

@@ -34,9 +34,9 @@ public:
     // Sends the store commands of the sections' pages, built from the fields
     // (EAgentCommand, nothing sent, when a field does not convert), reads the
     // sections back and names every key whose value on the agent differs from
-    // the one sent: "key: sent x, agent has y", and every key whose value did
-    // not come back (unanswered).
-    bool Store(const QList<TCfgSection>& sections, QStringList& differences, QStringList& unanswered);
+    // the one sent: "key: sent x, agent has y"; keys whose value did not come
+    // back are left to the caller, which reads them from the settings.
+    bool Store(const QList<TCfgSection>& sections, QStringList& differences);
 
     const QString& Failure() const { return FFailure; }
 

@@ -324,9 +324,8 @@ private:
     int StoreAndVerify(const QList<TCfgSection>& sections)
     {
         QStringList differences;
-        QStringList unanswered;
         try {
-            if (!FSession.Store(sections, differences, unanswered))
+            if (!FSession.Store(sections, differences))
                 return Failure();
         } catch (const EAgentCommand& failure) {
             return Failed(failure.Message());
